@@ -1,0 +1,97 @@
+// The handlers through which the player drives the game: the window's creation, the move keys
+// with the end-of-game questions, the two buttons and the left press.
+#include "app/handlers.h"
+
+#include <array>
+
+#include "app/startup.h"
+#include "app/window_effects.h"
+#include "ui/main_form.h"
+#include "ui/tile_grid.h"
+
+namespace app {
+namespace {
+
+constexpr std::string_view kQuestionTitle = "温馨提示!";
+constexpr std::string_view kLostText = "Sorry你输了，是否再来一次？";
+constexpr std::string_view kWonText = "恭喜你赢了!!!，是否再来一次？";
+constexpr int kQuestionFlags = tk::kMsgYesNo | tk::kMsgInformation;
+
+using Move = void (engine::GameBoard::*)();
+struct MoveKey {
+    int code;
+    Move move;
+};
+// Compared in this order; the first match moves.
+constexpr std::array<MoveKey, 8> kMoveKeys{{
+    {0x26, &engine::GameBoard::MoveUp},     // up arrow
+    {0x28, &engine::GameBoard::MoveDown},   // down arrow
+    {0x25, &engine::GameBoard::MoveLeft},   // left arrow
+    {0x27, &engine::GameBoard::MoveRight},  // right arrow
+    {0x57, &engine::GameBoard::MoveUp},     // W
+    {0x53, &engine::GameBoard::MoveDown},   // S
+    {0x41, &engine::GameBoard::MoveLeft},   // A
+    {0x44, &engine::GameBoard::MoveRight},  // D
+}};
+
+}  // namespace
+
+void OnMainWindowCreated() {
+    // The window effects come first, so the window is placed and nearly transparent before
+    // anything is drawn into it.
+    CentreWindow(mainWindow);
+    StartFadeIn(tk::WindowHandle(mainWindow), 0);
+    RoundWindowCorners(tk::WindowHandle(mainWindow), 9);
+    ui::ColourBackground(mainWindow);
+    ui::BuildTileGrid(mainWindow, tileGrid);
+    theBoard->Attach(tileGrid);
+}
+
+void OnKeyReleased(int key, int /*modifiers*/) {
+    const MoveKey* match = nullptr;
+    for (const MoveKey& candidate : kMoveKeys) {
+        if (candidate.code == key) {
+            match = &candidate;
+            break;
+        }
+    }
+    if (match == nullptr) {
+        return;
+    }
+    // A call through a pointer to a virtual member still goes through the board's table.
+    (theBoard->*(match->move))();
+    const int outcome = theBoard->CheckOutcome();
+    if (outcome != engine::kLost && outcome != engine::kWon) {
+        return;
+    }
+    const std::string_view text = outcome == engine::kLost ? kLostText : kWonText;
+    if (tk::ShowMessage(text, kQuestionFlags, kQuestionTitle, mainWindow) == tk::kAnswerYes) {
+        theBoard->NewGame();
+    }
+}
+
+void OnWindowPressed(int /*x*/, int /*y*/, int /*modifiers*/) {
+    tk::FocusWindow(mainWindow);
+}
+
+void OnUpClicked() {
+    theBoard->MoveUp();
+}
+
+void OnDownClicked() {
+    theBoard->MoveDown();
+}
+
+std::span<const tk::HandlerEntry> Handlers() {
+    static const tk::HandlerEntry kHandlers[] = {
+        {ui::kOnMainWindowCreated, tk::PlainHandler{OnMainWindowCreated}},
+        {ui::kOnKeyReleased, tk::KeyHandler{OnKeyReleased}},
+        {ui::kOnWindowPressed, tk::MouseHandler{OnWindowPressed}},
+        {ui::kOnTileRightReleased, tk::MouseHandler{OnTileRightReleased}},
+        {ui::kOnUpClicked, tk::PlainHandler{OnUpClicked}},
+        {ui::kOnDownClicked, tk::PlainHandler{OnDownClicked}},
+    };
+    return kHandlers;
+}
+
+}  // namespace app

@@ -1,0 +1,21 @@
+// Start-up and shutdown: the program's globals, the routine that builds them and the exit routine
+// that releases them.
+#pragma once
+
+#include "engine/game_board.h"
+#include "toolkit/toolkit.h"
+
+namespace app {
+
+// The one board of the program. Built by InitGlobals, released by ReleaseGlobals.
+extern engine::GameBoard* theBoard;
+// The 16 tile labels as the creation handler lays them out; theBoard keeps its own copy.
+extern engine::LabelArray tileGrid;
+// The main window, set by LoadWindow before its creation handler runs.
+extern tk::ControlRef mainWindow;
+
+int ProgramMain();
+void InitGlobals();
+void ReleaseGlobals();
+
+}  // namespace app

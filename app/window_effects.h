@@ -1,0 +1,29 @@
+// The window's behaviour on the screen: placement, the fade-in, rounded corners, and the collapse
+// that ends the program.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/toolkit.h"
+
+namespace app {
+
+// The fade-in's own state. StartFadeIn writes all three before the first step starts, and each
+// step writes fadeAlpha before it starts the next, so the steps never overlap on them.
+extern std::int32_t fadeAlpha;
+extern std::int32_t fadeStep;
+extern tk::NativeHandle fadeWindow;
+
+// Left edge at the middle of the free width, top edge at a quarter of the free height.
+void CentreWindow(tk::ControlRef window);
+// Makes the window almost transparent and starts the chain of steps that makes it opaque.
+void StartFadeIn(tk::NativeHandle window, int step);
+// One step of the fade, on a thread of its own, which starts the next.
+void FadeStep();
+void RoundWindowCorners(tk::NativeHandle window, int cornerSize);
+// Bound to the template tile's right-button release, so every tile runs it.
+void OnTileRightReleased(int x, int y, int modifiers);
+// Shrinks the window to its centre point, then ends the program with exit code 0.
+[[noreturn]] void CollapseAndExit(tk::ControlRef window);
+
+}  // namespace app

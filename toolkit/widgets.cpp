@@ -1,0 +1,308 @@
+// Windows, labels and buttons as Qt widgets: painting, key and mouse events, and the window's
+// drag-anywhere behaviour.
+#include "toolkit/widgets.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+
+namespace tk::detail {
+
+QColor ToQColor(Colour colour, const QPalette& palette) {
+    if (colour == kButtonFace) {
+        return palette.color(QPalette::Button);
+    }
+    const auto bits = static_cast<std::uint32_t>(colour);
+    return QColor(bits & 0xFF, (bits >> 8) & 0xFF, (bits >> 16) & 0xFF);
+}
+
+int ModifierBits(Qt::KeyboardModifiers modifiers) {
+    int bits = 0;
+    if (modifiers & Qt::ControlModifier) {
+        bits |= kModCtrl;
+    }
+    if (modifiers & Qt::ShiftModifier) {
+        bits |= kModShift;
+    }
+    if (modifiers & Qt::AltModifier) {
+        bits |= kModAlt;
+    }
+    return bits;
+}
+
+int VirtualKey(int qtKey) {
+    // Letters and digits keep their codes whatever Shift and Caps Lock say: Qt's key() already
+    // gives the upper-case letter, and keypad digits arrive as digits with a keypad flag.
+    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)) {
+        return qtKey;
+    }
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) {
+        return 0x70 + (qtKey - Qt::Key_F1);
+    }
+    switch (qtKey) {
+        case Qt::Key_Left:
+            return 0x25;
+        case Qt::Key_Up:
+            return 0x26;
+        case Qt::Key_Right:
+            return 0x27;
+        case Qt::Key_Down:
+            return 0x28;
+        case Qt::Key_Space:
+            return 0x20;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return 0x0D;
+        case Qt::Key_Escape:
+            return 0x1B;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return 0x09;
+        case Qt::Key_Backspace:
+            return 0x08;
+        case Qt::Key_Shift:
+            return 0x10;
+        case Qt::Key_Control:
+            return 0x11;
+        case Qt::Key_Alt:
+            return 0x12;
+        case Qt::Key_Pause:
+            return 0x13;
+        case Qt::Key_CapsLock:
+            return 0x14;
+        case Qt::Key_PageUp:
+            return 0x21;
+        case Qt::Key_PageDown:
+            return 0x22;
+        case Qt::Key_End:
+            return 0x23;
+        case Qt::Key_Home:
+            return 0x24;
+        case Qt::Key_Insert:
+            return 0x2D;
+        case Qt::Key_Delete:
+            return 0x2E;
+        default:
+            return 0;
+    }
+}
+
+Qt::Alignment ToQtAlignment(Align horizontal, Align vertical) {
+    Qt::Alignment alignment;
+    switch (horizontal) {
+        case Align::kNear:
+            alignment |= Qt::AlignLeft;
+            break;
+        case Align::kCentre:
+            alignment |= Qt::AlignHCenter;
+            break;
+        case Align::kFar:
+            alignment |= Qt::AlignRight;
+            break;
+    }
+    switch (vertical) {
+        case Align::kNear:
+            alignment |= Qt::AlignTop;
+            break;
+        case Align::kCentre:
+            alignment |= Qt::AlignVCenter;
+            break;
+        case Align::kFar:
+            alignment |= Qt::AlignBottom;
+            break;
+    }
+    return alignment;
+}
+
+QFont ToQFont(const FontSpec& spec) {
+    QFont font(QString::fromUtf8(spec.face.data(), static_cast<qsizetype>(spec.face.size())));
+    // The family bits of pitch-and-family name the kind of face to fall back on.
+    switch (spec.pitchAndFamily & 0xF0) {
+        case 0x10:
+            font.setStyleHint(QFont::Serif);
+            break;
+        case 0x20:
+            font.setStyleHint(QFont::SansSerif);
+            break;
+        case 0x30:
+            font.setStyleHint(QFont::TypeWriter);
+            break;
+        case 0x40:
+            font.setStyleHint(QFont::Cursive);
+            break;
+        case 0x50:
+            font.setStyleHint(QFont::Decorative);
+            break;
+        default:
+            break;
+    }
+    if (spec.height < 0) {
+        font.setPixelSize(-spec.height);
+    } else if (spec.height > 0) {
+        // A positive height is the whole cell; the character itself is about four fifths of it.
+        font.setPixelSize(spec.height * 4 / 5);
+    }
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(spec.weight, 1, 1000)));
+    font.setItalic(spec.italic);
+    font.setUnderline(spec.underline);
+    font.setStrikeOut(spec.strikeOut);
+    return font;
+}
+
+void RaiseMouse(const EventHandlers& handlers, Qt::MouseButton button, bool press, QPoint pos,
+                Qt::KeyboardModifiers modifiers) {
+    MouseHandler handler = nullptr;
+    if (button == Qt::LeftButton) {
+        handler = press ? handlers.leftPressed : handlers.leftReleased;
+    } else if (button == Qt::RightButton) {
+        handler = press ? handlers.rightPressed : handlers.rightReleased;
+    }
+    if (handler != nullptr) {
+        handler(pos.x(), pos.y(), ModifierBits(modifiers));
+    }
+}
+
+// ---- The window ----
+
+WindowWidget::WindowWidget(const WindowForm& form, const EventHandlers& handlers)
+    : handlers_(handlers), dragAnywhere_(form.dragAnywhere), backColour_(form.backColour) {
+    Qt::WindowFlags flags = Qt::Window;
+    if (form.borderless) {
+        flags |= Qt::FramelessWindowHint;
+    }
+    if (form.alwaysOnTop) {
+        flags |= Qt::WindowStaysOnTopHint;
+    }
+    if (!form.showInTaskbar) {
+        flags |= Qt::Tool;
+    }
+    setWindowFlags(flags);
+    setAttribute(Qt::WA_DeleteOnClose);
+    // The window takes the keys; no control ever takes the focus from it.
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+WindowWidget::~WindowWidget() {
+    ForgetWindow(id);
+}
+
+void WindowWidget::SetBackColour(Colour colour) {
+    backColour_ = colour;
+    update();
+}
+
+void WindowWidget::StartDrag(QPoint globalPressPos) {
+    // Where a window manager offers its own move, it knows best (edges, snapping, other screens);
+    // without one the window follows the mouse by itself.
+    if (windowHandle() != nullptr && windowHandle()->startSystemMove()) {
+        return;
+    }
+    manualDrag_ = true;
+    dragOffset_ = globalPressPos - pos();
+    grabMouse();
+}
+
+void WindowWidget::keyPressEvent(QKeyEvent* event) {
+    // Keys act on release; a press, Escape included, does nothing and goes nowhere else.
+    event->accept();
+}
+
+void WindowWidget::keyReleaseEvent(QKeyEvent* event) {
+    // X turns a held key into release/press pairs flagged as repeats; only the real release counts.
+    if (event->isAutoRepeat()) {
+        return;
+    }
+    if (handlers_.keyReleased != nullptr) {
+        handlers_.keyReleased(VirtualKey(event->key()), ModifierBits(event->modifiers()));
+    }
+}
+
+void WindowWidget::mousePressEvent(QMouseEvent* event) {
+    if (dragAnywhere_ && event->button() == Qt::LeftButton) {
+        StartDrag(event->globalPosition().toPoint());
+        return;
+    }
+    RaiseMouse(handlers_, event->button(), true, event->position().toPoint(), event->modifiers());
+}
+
+void WindowWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (manualDrag_) {
+        move(event->globalPosition().toPoint() - dragOffset_);
+    }
+}
+
+void WindowWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (manualDrag_ && event->button() == Qt::LeftButton) {
+        manualDrag_ = false;
+        releaseMouse();
+        return;
+    }
+    if (dragAnywhere_ && event->button() == Qt::LeftButton) {
+        return;
+    }
+    RaiseMouse(handlers_, event->button(), false, event->position().toPoint(), event->modifiers());
+}
+
+void WindowWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), ToQColor(backColour_, palette()));
+}
+
+// ---- Labels ----
+
+LabelWidget::LabelWidget(QWidget* parent, const EventHandlers& handlers)
+    : QWidget(parent), handlers(handlers) {
+    setFocusPolicy(Qt::NoFocus);
+    // Every pixel is painted here, so Qt need not clear the area first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void LabelWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), ToQColor(backColour, palette()));
+    if (!text.isEmpty()) {
+        painter.setPen(ToQColor(textColour, palette()));
+        painter.drawText(rect(), alignment | (wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine),
+                         text);
+    }
+}
+
+void LabelWidget::mousePressEvent(QMouseEvent* event) {
+    auto* window = static_cast<WindowWidget*>(this->window());
+    if (event->button() == Qt::LeftButton && window->DragAnywhere()) {
+        // A left press on a label moves the window and goes no further.
+        window->StartDrag(event->globalPosition().toPoint());
+        return;
+    }
+    RaiseMouse(handlers, event->button(), true, event->position().toPoint(), event->modifiers());
+}
+
+void LabelWidget::mouseReleaseEvent(QMouseEvent* event) {
+    auto* window = static_cast<WindowWidget*>(this->window());
+    if (event->button() == Qt::LeftButton && window->DragAnywhere()) {
+        return;
+    }
+    // Only a release over the label counts, as a click would.
+    if (rect().contains(event->position().toPoint())) {
+        RaiseMouse(handlers, event->button(), false, event->position().toPoint(),
+                   event->modifiers());
+    }
+}
+
+// ---- Buttons ----
+
+ButtonWidget::ButtonWidget(QWidget* parent, const EventHandlers& handlers)
+    : QPushButton(parent), handlers(handlers) {
+    setFocusPolicy(Qt::NoFocus);
+    setAutoDefault(false);
+    QObject::connect(this, &QPushButton::clicked, this, [this] {
+        if (this->handlers.clicked != nullptr) {
+            this->handlers.clicked();
+        }
+    });
+}
+
+}  // namespace tk::detail

@@ -1,0 +1,98 @@
+// The Qt widgets behind windows and controls. Internal to the toolkit: nothing outside toolkit/
+// includes this header, so nothing outside it sees Qt.
+#pragma once
+
+#include <QFont>
+#include <QPoint>
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+
+#include "toolkit/toolkit.h"
+
+namespace tk::detail {
+
+// What a window or control does with its events: the handlers its form bound, shared by copies.
+struct EventHandlers {
+    PlainHandler created = nullptr;
+    PlainHandler clicked = nullptr;
+    KeyHandler keyReleased = nullptr;
+    MouseHandler leftPressed = nullptr;
+    MouseHandler leftReleased = nullptr;
+    MouseHandler rightPressed = nullptr;
+    MouseHandler rightReleased = nullptr;
+};
+
+QColor ToQColor(Colour colour, const QPalette& palette);
+int ModifierBits(Qt::KeyboardModifiers modifiers);
+// The platform-neutral virtual-key code of a Qt key; 0 for keys the game has no code for.
+int VirtualKey(int qtKey);
+Qt::Alignment ToQtAlignment(Align horizontal, Align vertical);
+QFont ToQFont(const FontSpec& spec);
+
+// The registry's side of a window going away: forget it, and end the loop if it was the last.
+void ForgetWindow(int id);
+// The window of a native handle, or nullptr when no window of the program has it.
+QWidget* WindowForHandle(NativeHandle handle);
+
+// Runs the mouse handler for the event's button, if one is bound.
+void RaiseMouse(const EventHandlers& handlers, Qt::MouseButton button, bool press, QPoint pos,
+                Qt::KeyboardModifiers modifiers);
+
+class WindowWidget : public QWidget {
+  public:
+    WindowWidget(const WindowForm& form, const EventHandlers& handlers);
+    ~WindowWidget() override;
+
+    const EventHandlers& Handlers() const { return handlers_; }
+    bool DragAnywhere() const { return dragAnywhere_; }
+    Colour BackColour() const { return backColour_; }
+    void SetBackColour(Colour colour);
+    // Starts moving the window with the mouse, as a press on a title bar would.
+    void StartDrag(QPoint globalPressPos);
+
+    int id = 0;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    EventHandlers handlers_;
+    bool dragAnywhere_ = false;
+    Colour backColour_ = kButtonFace;
+    bool manualDrag_ = false;
+    QPoint dragOffset_;
+};
+
+// A label paints itself: its background colour over its whole area, then its text on one line in
+// its font and colour, placed by its alignment.
+class LabelWidget : public QWidget {
+  public:
+    LabelWidget(QWidget* parent, const EventHandlers& handlers);
+
+    EventHandlers handlers;
+    QString text;
+    Colour textColour = Rgb(0, 0, 0);
+    Colour backColour = kButtonFace;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    bool wordWrap = false;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+class ButtonWidget : public QPushButton {
+  public:
+    ButtonWidget(QWidget* parent, const EventHandlers& handlers);
+
+    EventHandlers handlers;
+};
+
+}  // namespace tk::detail
