@@ -143,6 +143,9 @@ bool HasVisibleDisplay() {
 // as motion rather than one jump at the end.
 void FlushDisplay() {
 #ifdef QUILLOMAR_HAS_XCB
+    if (Kit().app == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return;
+    }
     if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
         xcb_flush(x11->connection());
     }
@@ -199,6 +202,10 @@ void QtMessages(QtMsgType type, const QMessageLogContext&, const QString& messag
         PrintError("fatal error: " + message.toStdString());
         std::_Exit(-1);
     }
+    // Platforms without a screen report each feature they lack; that is expected, not a fault.
+    if (message.startsWith(QLatin1String("This plugin does not support"))) {
+        return;
+    }
     if (type == QtWarningMsg || type == QtCriticalMsg) {
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
     }
@@ -225,7 +232,10 @@ WindowEntry* EntryForHandle(NativeHandle handle) {
 void ApplyAlpha(NativeHandle handle, int alpha) {
     if (WindowEntry* entry = EntryForHandle(handle)) {
         entry->alpha = alpha;
-        entry->widget->setWindowOpacity(alpha / 255.0);
+        // Platforms without a screen have no opacity to set, and say so on every call.
+        if (HasVisibleDisplay()) {
+            entry->widget->setWindowOpacity(alpha / 255.0);
+        }
         if (Kit().alphaObserver != nullptr) {
             Kit().alphaObserver(handle, alpha);
         }

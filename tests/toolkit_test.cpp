@@ -1,0 +1,465 @@
+// The toolkit on Qt's offscreen platform: properties, copies and stacking, message boxes, keys,
+// opacity from other threads, the exit list and fatal errors.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "toolkit/testing.h"
+#include "toolkit/toolkit.h"
+
+namespace {
+
+using tk::ControlRef;
+namespace prop = tk::prop;
+namespace qtkey = tk::testing::qtkey;
+
+// What the handlers of the test form saw, in order.
+std::vector<std::string> events;
+
+void RecordKey(int key, int modifiers) {
+    events.push_back("key " + std::to_string(key) + " " + std::to_string(modifiers));
+}
+void RecordPress(int x, int y, int) {
+    events.push_back("press " + std::to_string(x) + "," + std::to_string(y));
+}
+void RecordRightRelease(int x, int y, int) {
+    events.push_back("right " + std::to_string(x) + "," + std::to_string(y));
+}
+void RecordClick() {
+    events.push_back("click");
+}
+void RecordCreated() {
+    events.push_back("created");
+}
+
+constexpr tk::Binding kWindowBindings[] = {{tk::Event::kCreated, "created"},
+                                           {tk::Event::kKeyReleased, "key"},
+                                           {tk::Event::kLeftPressed, "press"}};
+constexpr tk::Binding kTileBindings[] = {{tk::Event::kRightReleased, "right"}};
+constexpr tk::Binding kButtonBindings[] = {{tk::Event::kClicked, "click"}};
+
+const tk::ControlForm kControls[] = {
+    {.name = "tile",
+     .kind = tk::ControlKind::kLabel,
+     .left = 10,
+     .top = 10,
+     .width = 50,
+     .height = 50,
+     .visible = false,
+     .text = "7",
+     .textColour = tk::Rgb(0, 136, 255),
+     .backColour = tk::kButtonFace,
+     .font = tk::FontSpec{.face = "微软雅黑", .height = -20, .weight = 700},
+     .horizontal = tk::Align::kCentre,
+     .vertical = tk::Align::kCentre,
+     .wordWrap = false,
+     .tabStop = false,
+     .bindings = kTileBindings},
+    {.name = "background",
+     .kind = tk::ControlKind::kLabel,
+     .left = 0,
+     .top = 0,
+     .width = 200,
+     .height = 200,
+     .visible = true,
+     .text = "",
+     .textColour = tk::Rgb(0, 0, 0),
+     .backColour = tk::kButtonFace,
+     .font = std::nullopt,
+     .horizontal = tk::Align::kNear,
+     .vertical = tk::Align::kCentre,
+     .wordWrap = false,
+     .tabStop = false,
+     .bindings = {}},
+    {.name = "button",
+     .kind = tk::ControlKind::kButton,
+     .left = 100,
+     .top = 100,
+     .width = 60,
+     .height = 30,
+     .visible = true,
+     .text = "上",
+     .textColour = tk::Rgb(0, 0, 0),
+     .backColour = tk::kButtonFace,
+     .font = std::nullopt,
+     .horizontal = tk::Align::kNear,
+     .vertical = tk::Align::kCentre,
+     .wordWrap = false,
+     .tabStop = false,
+     .bindings = kButtonBindings},
+};
+
+const tk::WindowForm kForm{.name = "test window",
+                           .caption = "Toolkit test",
+                           .left = 40,
+                           .top = 30,
+                           .width = 200,
+                           .height = 200,
+                           .startCentred = false,
+                           .borderless = true,
+                           .alwaysOnTop = true,
+                           .showInTaskbar = true,
+                           .escapeCloses = false,
+                           .dragAnywhere = true,
+                           .backColour = tk::kButtonFace,
+                           .bindings = kWindowBindings,
+                           .controls = kControls};
+
+const tk::HandlerEntry kHandlers[] = {
+    {"created", tk::PlainHandler{RecordCreated}}, {"key", tk::KeyHandler{RecordKey}},
+    {"press", tk::MouseHandler{RecordPress}},     {"right", tk::MouseHandler{RecordRightRelease}},
+    {"click", tk::PlainHandler{RecordClick}},
+};
+
+class Toolkit : public testing::Test {
+  protected:
+    void SetUp() override {
+        events.clear();
+        tk::LoadWindow(window, kForm, kHandlers);
+        tile = tk::FindControl(window, "tile");
+        background = tk::FindControl(window, "background");
+        button = tk::FindControl(window, "button");
+        tk::testing::TakeShownMessages();
+    }
+    void TearDown() override {
+        tk::testing::AnswerMessageBoxes(tk::testing::kLeaveOpen);
+        if (tk::testing::WindowExists(window)) {
+            tk::testing::RequestClose(window);
+            tk::testing::ProcessEvents();
+        }
+    }
+
+    ControlRef window;
+    ControlRef tile;
+    ControlRef background;
+    ControlRef button;
+};
+
+TEST_F(Toolkit, LoadFiresCreationBeforeReturningAndKeepsFormSettings) {
+    ASSERT_EQ(events, std::vector<std::string>{"created"});
+    EXPECT_EQ(tk::ReadProperty(window, prop::kLeft), 40);
+    EXPECT_EQ(tk::ReadProperty(window, prop::kTop), 30);
+    EXPECT_EQ(tk::ReadProperty(window, prop::kWidth), 200);
+    EXPECT_EQ(tk::ReadProperty(tile, prop::kVisible), 0);
+    EXPECT_EQ(tk::ReadText(tile, prop::kText), "7");
+    EXPECT_EQ(tk::ReadText(button, prop::kText), "上");
+    EXPECT_EQ(tk::testing::Caption(window), "Toolkit test");
+    EXPECT_TRUE(tk::testing::IsFrameless(window));
+    EXPECT_TRUE(tk::testing::IsAlwaysOnTop(window));
+    tk::testing::ProcessEvents();
+    EXPECT_TRUE(tk::testing::HasFocus(window));
+    const tk::testing::FontInfo font = tk::testing::LabelFont(tile);
+    EXPECT_EQ(font.pixelSize, 20);
+    EXPECT_TRUE(font.bold);
+    EXPECT_EQ(font.horizontal, tk::Align::kCentre);
+}
+
+struct PropertyCase {
+    const char* name;
+    int property;
+    int written;
+    int readBack;
+};
+
+class Properties : public Toolkit, public testing::WithParamInterface<PropertyCase> {};
+
+TEST_P(Properties, WriteTakesEffectAtOnceOnWindowAndControl) {
+    const PropertyCase c = GetParam();
+    for (ControlRef ref : {window, background}) {
+        tk::WriteProperty(ref, c.property, c.written);
+        EXPECT_EQ(tk::ReadProperty(ref, c.property), c.readBack) << "control " << ref.control;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Toolkit, Properties,
+                         testing::Values(PropertyCase{"Left", prop::kLeft, 123, 123},
+                                         PropertyCase{"NegativeTop", prop::kTop, -7, -7},
+                                         PropertyCase{"Width", prop::kWidth, 77, 77},
+                                         PropertyCase{"ZeroWidth", prop::kWidth, 0, 0},
+                                         PropertyCase{"NegativeWidthIsZero", prop::kWidth, -5, 0},
+                                         PropertyCase{"ZeroHeight", prop::kHeight, 0, 0},
+                                         PropertyCase{"NegativeHeightIsZero", prop::kHeight, -1, 0},
+                                         PropertyCase{"Hidden", prop::kVisible, 0, 0},
+                                         PropertyCase{"Colour", prop::kBackColour,
+                                                      tk::Rgb(194, 184, 169),
+                                                      tk::Rgb(194, 184, 169)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Toolkit, TextWritesReadBack) {
+    tk::WriteProperty(tile, prop::kText, "2048");
+    EXPECT_EQ(tk::ReadText(tile, prop::kText), "2048");
+    tk::WriteProperty(tile, prop::kText, "");
+    EXPECT_EQ(tk::ReadText(tile, prop::kText), "");
+}
+
+TEST(Rgb, PacksEachPartModulo256) {
+    EXPECT_EQ(tk::Rgb(194, 184, 169), 194 + 184 * 256 + 169 * 65536);
+    EXPECT_EQ(tk::Rgb(256 + 1, -1, 512), 1 + 255 * 256);
+}
+
+TEST_F(Toolkit, CopyLiesDirectlyBeneathItsTemplateAndRunsItsHandlers) {
+    ControlRef copy;
+    ASSERT_TRUE(tk::CopyControl(tile, copy));
+    EXPECT_NE(copy, tile);
+    EXPECT_EQ(tk::ReadProperty(copy, prop::kVisible), 0);
+    EXPECT_EQ(tk::ReadText(copy, prop::kText), "7");
+    EXPECT_EQ(tk::ReadProperty(copy, prop::kWidth), 50);
+    EXPECT_EQ(tk::testing::LabelFont(copy).pixelSize, 20);
+
+    tk::WriteProperty(copy, prop::kVisible, 1);
+    EXPECT_EQ(tk::testing::ControlAt(window, 20, 20), copy);  // above the background
+    tk::WriteProperty(tile, prop::kVisible, 1);
+    EXPECT_EQ(tk::testing::ControlAt(window, 20, 20), tile);  // the template stays on top
+    tk::WriteProperty(tile, prop::kVisible, 0);
+
+    tk::MoveControl(copy, 70, 20);
+    EXPECT_EQ(tk::ReadProperty(copy, prop::kLeft), 70);
+    EXPECT_EQ(tk::ReadProperty(copy, prop::kWidth), 50);
+    tk::testing::SendMouse(copy, tk::Event::kRightPressed, 5, 6);
+    tk::testing::SendMouse(copy, tk::Event::kRightReleased, 5, 6);
+    EXPECT_EQ(events.back(), "right 5,6");
+}
+
+TEST_F(Toolkit, BackgroundCoversTheButton) {
+    EXPECT_EQ(tk::testing::ControlAt(window, 110, 110), background);
+}
+
+TEST_F(Toolkit, LeftPressOnLabelOrWindowRaisesNoEvent) {
+    tk::testing::SendMouse(background, tk::Event::kLeftPressed, 3, 4);
+    tk::testing::SendMouse(background, tk::Event::kLeftReleased, 3, 4);
+    tk::testing::SendMouse(window, tk::Event::kLeftPressed, 3, 4);
+    tk::testing::SendMouse(window, tk::Event::kLeftReleased, 3, 4);
+    tk::testing::ProcessEvents();
+    EXPECT_EQ(events, std::vector<std::string>{"created"});
+}
+
+TEST_F(Toolkit, ButtonClickRunsItsHandler) {
+    tk::testing::SendMouse(button, tk::Event::kLeftPressed, 5, 5);
+    tk::testing::SendMouse(button, tk::Event::kLeftReleased, 5, 5);
+    EXPECT_EQ(events.back(), "click");
+}
+
+struct KeyCase {
+    const char* name;
+    int qtKey;
+    int qtModifiers;
+    std::string expected;  // empty: no event
+};
+
+class Keys : public Toolkit, public testing::WithParamInterface<KeyCase> {};
+
+TEST_P(Keys, ReleaseRaisesVirtualKeyAndModifierBits) {
+    const KeyCase c = GetParam();
+    tk::testing::SendKey(window, c.qtKey, c.qtModifiers, false);
+    tk::testing::SendKey(window, c.qtKey, c.qtModifiers, true);
+    std::vector<std::string> expected{"created"};
+    if (!c.expected.empty()) {
+        expected.push_back(c.expected);
+    }
+    EXPECT_EQ(events, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Toolkit, Keys,
+    testing::Values(KeyCase{"Left", qtkey::kLeft, 0, "key 37 0"},
+                    KeyCase{"Up", qtkey::kUp, 0, "key 38 0"},
+                    KeyCase{"Right", qtkey::kRight, 0, "key 39 0"},
+                    KeyCase{"Down", qtkey::kDown, 0, "key 40 0"},
+                    KeyCase{"W", qtkey::kW, 0, "key 87 0"},
+                    KeyCase{"ShiftW", qtkey::kW, qtkey::kShift, "key 87 2"},
+                    KeyCase{"CtrlAltA", qtkey::kA, qtkey::kControl | qtkey::kAlt, "key 65 5"},
+                    KeyCase{"Digit", qtkey::kDigit0 + 7, 0, "key 55 0"},
+                    KeyCase{"KeypadDigit", qtkey::kDigit0 + 3, qtkey::kKeypad, "key 51 0"},
+                    KeyCase{"Space", qtkey::kSpace, 0, "key 32 0"},
+                    KeyCase{"Return", qtkey::kReturn, 0, "key 13 0"},
+                    KeyCase{"Escape", qtkey::kEscape, 0, "key 27 0"},
+                    KeyCase{"Tab", qtkey::kTab, 0, "key 9 0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Toolkit, HeldKeyRaisesOneRelease) {
+    tk::testing::SendKey(window, qtkey::kD, 0, false);
+    for (int i = 0; i < 5; ++i) {
+        tk::testing::SendKey(window, qtkey::kD, 0, true, true);
+        tk::testing::SendKey(window, qtkey::kD, 0, false, true);
+    }
+    tk::testing::SendKey(window, qtkey::kD, 0, true);
+    EXPECT_EQ(events, (std::vector<std::string>{"created", "key 68 0"}));
+}
+
+TEST_F(Toolkit, EscapeDoesNotCloseTheWindow) {
+    tk::testing::SendKey(window, qtkey::kEscape, 0, false);
+    tk::testing::SendKey(window, qtkey::kEscape, 0, true);
+    tk::testing::ProcessEvents();
+    EXPECT_TRUE(tk::testing::WindowExists(window));
+}
+
+struct BoxCase {
+    const char* name;
+    int click;
+    int answer;
+};
+
+class MessageBoxes : public Toolkit, public testing::WithParamInterface<BoxCase> {};
+
+TEST_P(MessageBoxes, YesNoBoxReturnsTheAnswer) {
+    const BoxCase c = GetParam();
+    tk::testing::AnswerMessageBoxes(c.click);
+    EXPECT_EQ(tk::ShowMessage("再来一次？", 0x44, "温馨提示!", window), c.answer);
+    const auto shown = tk::testing::TakeShownMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "再来一次？");
+    EXPECT_EQ(shown[0].title, "温馨提示!");
+    EXPECT_EQ(shown[0].owner, window);
+    EXPECT_TRUE(shown[0].informationIcon);
+    EXPECT_EQ(shown[0].buttons.size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Toolkit, MessageBoxes,
+                         testing::Values(BoxCase{"Yes", tk::kAnswerYes, 5},
+                                         BoxCase{"No", tk::kAnswerNo, 6},
+                                         BoxCase{"ClosedCountsAsNo", tk::testing::kCloseBox, 6}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Opacity values as the GUI thread applied them.
+std::vector<int> applied;
+tk::NativeHandle alphaWindow = 0;
+int chainLeft = 0;
+int chainValue = 0;
+
+void ChainStep() {
+    if (chainLeft-- <= 0) {
+        return;
+    }
+    tk::SetWindowAlpha(alphaWindow, chainValue);
+    chainValue += 10;
+    tk::StartThread(ChainStep);
+}
+
+TEST_F(Toolkit, AlphaFromAChainOfThreadsAppliesInOrder) {
+    applied.clear();
+    tk::testing::SetAlphaObserver([](tk::NativeHandle, int alpha) { applied.push_back(alpha); });
+    alphaWindow = tk::WindowHandle(window);
+    tk::SetWindowAlpha(alphaWindow, -3);  // out of range: opaque
+    chainLeft = 30;
+    chainValue = 0;  // 0, 10, ..., 290: the last three are above 255
+    tk::StartThread(ChainStep);
+    for (int i = 0; i < 200 && applied.size() < 31; ++i) {
+        tk::testing::ProcessEvents(10);
+    }
+    tk::testing::SetAlphaObserver(nullptr);
+    std::vector<int> expected{255};
+    for (int value = 0; value < 300; value += 10) {
+        expected.push_back(value > 255 ? 255 : value);
+    }
+    EXPECT_EQ(applied, expected);
+    EXPECT_EQ(tk::testing::WindowAlpha(window), 255);
+}
+
+TEST_F(Toolkit, ScreenSizeIsPositive) {
+    EXPECT_GT(tk::ScreenWidth(), 0);
+    EXPECT_GT(tk::ScreenHeight(), 0);
+}
+
+TEST(SleepMs, NegativeCountsAsZero) {
+    tk::SleepMs(-1000);
+}
+
+void SayOnce() {
+    std::fputs("exit routine\n", stderr);
+}
+void SayTwo() {
+    std::fputs("second routine\n", stderr);
+}
+
+TEST(ExitRoutines, RunOnceInOrderWithoutDuplicates) {
+    EXPECT_EXIT(
+        {
+            tk::AddExitRoutine(SayOnce);
+            tk::AddExitRoutine(SayTwo);
+            tk::AddExitRoutine(SayOnce);
+            tk::ExitProgram(3);
+        },
+        testing::ExitedWithCode(3), "^exit routine\nsecond routine\n$");
+}
+
+TEST(ExitRoutines, RunProgramRunsThemAfterTheLoop) {
+    EXPECT_EXIT(
+        {
+            const int code = tk::RunProgram([] {
+                tk::AddExitRoutine(SayOnce);
+                tk::RunMessageLoop();  // no window: returns at once
+                return 0;
+            });
+            std::fputs("returned\n", stderr);
+            std::exit(code);
+        },
+        testing::ExitedWithCode(0), "^exit routine\nreturned\n$");
+}
+
+struct FatalCase {
+    const char* name;
+    void (*act)();
+    const char* message;
+};
+
+class FatalPaths : public testing::TestWithParam<FatalCase> {};
+
+TEST_P(FatalPaths, ExitWith255WithoutRunningExitRoutines) {
+    const FatalCase c = GetParam();
+    EXPECT_EXIT(
+        {
+            tk::AddExitRoutine(SayOnce);
+            c.act();
+        },
+        testing::ExitedWithCode(255), c.message);
+}
+
+const tk::Binding kMissingBinding[] = {{tk::Event::kCreated, "nobody"}};
+const tk::WindowForm kUnloadable{.name = "broken",
+                                 .caption = "",
+                                 .left = 0,
+                                 .top = 0,
+                                 .width = 10,
+                                 .height = 10,
+                                 .startCentred = false,
+                                 .borderless = false,
+                                 .alwaysOnTop = false,
+                                 .showInTaskbar = true,
+                                 .escapeCloses = false,
+                                 .dragAnywhere = false,
+                                 .backColour = tk::kButtonFace,
+                                 .bindings = kMissingBinding,
+                                 .controls = {}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Toolkit, FatalPaths,
+    testing::Values(
+        FatalCase{"UnknownWindow",
+                  [] {
+                      tk::ReadProperty(ControlRef{99, 0}, prop::kWidth);
+                  },
+                  "window that does not exist"},
+        FatalCase{"UnknownControl",
+                  [] {
+                      ControlRef window;
+                      tk::LoadWindow(window, kForm, kHandlers);
+                      tk::WriteProperty(ControlRef{window.window, 42}, prop::kText, "x");
+                  },
+                  "control that does not exist"},
+        FatalCase{"NullReference", [] { tk::FocusWindow(ControlRef{}); }, "does not exist"},
+        FatalCase{"WindowThatCannotLoad",
+                  [] {
+                      ControlRef window;
+                      tk::LoadWindow(window, kUnloadable, kHandlers);
+                  },
+                  "cannot be loaded"},
+        FatalCase{"FromAnotherThread",
+                  [] {
+                      tk::StartThread([] { tk::FatalError("worker failed"); });
+                      tk::SleepMs(5000);
+                  },
+                  "worker failed"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
