@@ -35,15 +35,19 @@ void Shrink(tk::ControlRef window, int sizeProperty, int edgeProperty) {
 
 }  // namespace
 
+int ShareOfFreeSpace(int screen, int window, double divisor) {
+    return static_cast<int>((static_cast<double>(screen) - window) / divisor);
+}
+
 void CentreWindow(tk::ControlRef window) {
     const int screenWidth = tk::ScreenWidth();
     const int width = tk::ReadProperty(window, tk::prop::kWidth);
     tk::WriteProperty(window, tk::prop::kLeft,
-                      static_cast<std::int32_t>((screenWidth - width) / kHorizontalDivisor));
+                      ShareOfFreeSpace(screenWidth, width, kHorizontalDivisor));
     const int screenHeight = tk::ScreenHeight();
     const int height = tk::ReadProperty(window, tk::prop::kHeight);
     tk::WriteProperty(window, tk::prop::kTop,
-                      static_cast<std::int32_t>((screenHeight - height) / kVerticalDivisor));
+                      ShareOfFreeSpace(screenHeight, height, kVerticalDivisor));
 }
 
 void StartFadeIn(tk::NativeHandle window, int step) {

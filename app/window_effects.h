@@ -16,6 +16,8 @@ extern tk::NativeHandle fadeWindow;
 
 // Left edge at the middle of the free width, top edge at a quarter of the free height.
 void CentreWindow(tk::ControlRef window);
+// The free length divided, truncated toward zero: -0.5 gives 0, not -1.
+int ShareOfFreeSpace(int screen, int window, double divisor);
 // Makes the window almost transparent and starts the chain of steps that makes it opaque.
 void StartFadeIn(tk::NativeHandle window, int step);
 // One step of the fade, on a thread of its own, which starts the next.

@@ -37,6 +37,8 @@ std::vector<ShownMessage> TakeShownMessages();
 // ---- Events ----
 // Runs the event loop for about the given time (0: until nothing is pending).
 void ProcessEvents(int milliseconds = 0);
+// Runs the routine on the GUI thread once the event loop has run for the given time.
+void RunLater(void (*routine)(), int milliseconds = 0);
 
 // Qt's own key and modifier values, so tests can send what a keyboard would.
 namespace qtkey {
@@ -60,6 +62,8 @@ ControlRef ControlAt(ControlRef window, int x, int y);
 bool WindowExists(ControlRef window);
 bool HasFocus(ControlRef window);
 int WindowAlpha(ControlRef window);  // 0 to 255
+// Whether the window's shape keeps the pixel at x, y of its own area.
+bool InShape(ControlRef window, int x, int y);
 bool IsFrameless(ControlRef window);
 bool IsAlwaysOnTop(ControlRef window);
 std::string Caption(ControlRef window);

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QTranslator>
 #include <QWindow>
 
@@ -833,6 +834,10 @@ void ProcessEvents(int milliseconds) {
     }
 }
 
+void RunLater(void (*routine)(), int milliseconds) {
+    QTimer::singleShot(std::max(milliseconds, 0), Kit().app, routine);
+}
+
 void SendKey(ControlRef target, int qtKey, int qtModifiers, bool release, bool autoRepeat) {
     QWidget* widget = WidgetOf(target);
     const QString text = (qtKey >= 0x20 && qtKey < 0x7F) ? QString(QChar(qtKey)) : QString();
@@ -880,6 +885,12 @@ bool HasFocus(ControlRef window) {
 
 int WindowAlpha(ControlRef window) {
     return WindowOf(window).alpha;
+}
+
+bool InShape(ControlRef window, int x, int y) {
+    QWidget* widget = WidgetOf(ControlRef{window.window, 0});
+    return widget->rect().contains(x, y) &&
+           (widget->mask().isEmpty() || widget->mask().contains(QPoint(x, y)));
 }
 
 bool IsFrameless(ControlRef window) {
