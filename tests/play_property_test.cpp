@@ -1,0 +1,195 @@
+// Random play through the real key handler: after every key the board must be what an independent
+// model of the rules says, the labels must show exactly the cells, and a question must appear
+// exactly when the outcome test reports a lost or won game.
+//
+// QUILLOMAR_SEED replays a run; QUILLOMAR_KEYS sets its length (100,000 by default).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+
+#include "app_fixture.h"
+#include "ui/tile_colours.h"
+
+namespace {
+
+using testapp::Game;
+using testboard::Grid;
+namespace qtkey = tk::testing::qtkey;
+
+enum class Direction { kUp, kDown, kLeft, kRight };
+
+struct Key {
+    int qtKey;
+    Direction direction;
+};
+const Key kMoveKeys[] = {{qtkey::kUp, Direction::kUp},     {qtkey::kDown, Direction::kDown},
+                         {qtkey::kLeft, Direction::kLeft}, {qtkey::kRight, Direction::kRight},
+                         {qtkey::kW, Direction::kUp},      {qtkey::kS, Direction::kDown},
+                         {qtkey::kA, Direction::kLeft},    {qtkey::kD, Direction::kRight}};
+const int kOtherKeys[] = {qtkey::kSpace, qtkey::kReturn,     qtkey::kEscape,
+                          qtkey::kTab,   qtkey::kDigit0 + 4, 0x58 /* X */};
+
+// The rules as a player would state them: tiles slide to the edge, and equal neighbours pair off
+// from the top or left of each line, whichever way the line moves.
+Grid ModelMove(const Grid& board, Direction direction) {
+    Grid moved{};
+    const bool columns = direction == Direction::kUp || direction == Direction::kDown;
+    const bool toFar = direction == Direction::kDown || direction == Direction::kRight;
+    for (int line = 0; line < 4; ++line) {
+        auto at = [&](Grid& grid, int position) -> std::int32_t& {
+            return columns ? grid[position][line] : grid[line][position];
+        };
+        std::vector<std::int32_t> tiles;
+        for (int position = 0; position < 4; ++position) {
+            if (const std::int32_t value = at(const_cast<Grid&>(board), position)) {
+                tiles.push_back(value);
+            }
+        }
+        std::vector<std::int32_t> merged;
+        for (std::size_t i = 0; i < tiles.size(); ++i) {
+            if (i + 1 < tiles.size() && tiles[i] == tiles[i + 1]) {
+                merged.push_back(2 * tiles[i++]);
+            } else {
+                merged.push_back(tiles[i]);
+            }
+        }
+        const int first = toFar ? 4 - static_cast<int>(merged.size()) : 0;
+        for (std::size_t i = 0; i < merged.size(); ++i) {
+            at(moved, first + static_cast<int>(i)) = merged[i];
+        }
+    }
+    return moved;
+}
+
+bool IsTileValue(std::int32_t value) {
+    return value >= 2 && (value & (value - 1)) == 0;
+}
+
+// Boards that reach wins and tiles beyond the colour table, which random keys alone rarely do.
+const Grid kPrepared[] = {
+    {{{1024, 1024, 0, 0}, {2, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 4}}},
+    {{{2048, 2048, 0, 0}, {1024, 1024, 0, 2}, {0, 0, 0, 0}, {0, 0, 4, 0}}},
+    {{{65536, 32768, 16384, 8192}, {4096, 2048, 1024, 512}, {0, 0, 0, 0}, {0, 2, 0, 0}}},
+    {{{65536, 65536, 0, 0}, {32768, 32768, 0, 0}, {0, 0, 0, 0}, {2, 0, 0, 0}}},
+};
+
+std::uint32_t SeedFromEnvironment() {
+    if (const char* seed = std::getenv("QUILLOMAR_SEED")) {
+        return static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 10));
+    }
+    return std::random_device{}();
+}
+
+long KeysFromEnvironment() {
+    const char* keys = std::getenv("QUILLOMAR_KEYS");
+    return keys != nullptr ? std::strtol(keys, nullptr, 10) : 100000;
+}
+
+class RandomPlay : public Game {
+  protected:
+    void ExpectLabelsShow(const Grid& board) {
+        for (int column = 1; column <= 4; ++column) {
+            for (int row = 1; row <= 4; ++row) {
+                const std::int32_t value = board[row - 1][column - 1];
+                const tk::Colour colour = value == 0      ? spy->tileColours(1)
+                                          : value <= 2048 ? spy->tileColours(value)
+                                                          : ui::kBeyondTableColour;
+                ASSERT_EQ(tk::ReadText(Tile(column, row), tk::prop::kText),
+                          value == 0 ? "" : std::to_string(value));
+                ASSERT_EQ(tk::ReadProperty(Tile(column, row), tk::prop::kBackColour), colour);
+            }
+        }
+    }
+
+    void Prepare(const Grid& board) {
+        testboard::Load(*spy, board);
+        spy->Render();
+    }
+};
+
+TEST_F(RandomPlay, EveryKeyKeepsBoardLabelsAndQuestionsTrue) {
+    const std::uint32_t seed = SeedFromEnvironment();
+    const long keys = KeysFromEnvironment();
+    std::printf("seed %u (replay with QUILLOMAR_SEED=%u), %ld keys\n", seed, seed, keys);
+    SCOPED_TRACE("QUILLOMAR_SEED=" + std::to_string(seed));
+    std::mt19937 random(seed);
+
+    int wins = 0;
+    int losses = 0;
+    std::int32_t largest = 0;
+    long sinceFresh = 0;
+    for (long n = 0; n < keys; ++n) {
+        if (++sinceFresh > 3000) {  // a long game: go on from a board with large tiles
+            Prepare(kPrepared[random() % std::size(kPrepared)]);
+            sinceFresh = 0;
+        }
+        const Grid before = testboard::Read(*spy);
+        const int answer = random() % 2 ? tk::kAnswerYes : tk::kAnswerNo;
+        tk::testing::AnswerMessageBoxes(answer);
+        spy->log.clear();
+
+        if (random() % 10 == 0) {
+            const int other = kOtherKeys[random() % std::size(kOtherKeys)];
+            tk::testing::SendKey(app::mainWindow, other, 0, false);
+            tk::testing::SendKey(app::mainWindow, other, 0, true);
+            ASSERT_TRUE(spy->log.empty()) << "key " << other;
+            ASSERT_TRUE(tk::testing::TakeShownMessages().empty());
+            ASSERT_EQ(testboard::Read(*spy), before);
+            continue;
+        }
+        const Key key = kMoveKeys[random() % std::size(kMoveKeys)];
+        const int modifiers = random() % 4 == 0 ? qtkey::kShift : 0;
+        tk::testing::SendKey(app::mainWindow, key.qtKey, modifiers, false);
+        tk::testing::SendKey(app::mainWindow, key.qtKey, modifiers, true);
+
+        // The board as the outcome test saw it: the model's move plus at most one new tile.
+        const Grid model = ModelMove(before, key.direction);
+        const Grid seen = spy->outcomeBoard;
+        ASSERT_EQ(spy->log.size() >= 2 ? spy->log[1] : "", "CheckOutcome") << "key " << n;
+        int added = 0;
+        int newTiles = 0;
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 4; ++c) {
+                ASSERT_TRUE(seen[r][c] == 0 || IsTileValue(seen[r][c]));
+                largest = std::max(largest, seen[r][c]);
+                if (seen[r][c] != model[r][c]) {
+                    ASSERT_EQ(model[r][c], 0) << testboard::Show(before) << testboard::Show(seen);
+                    added += seen[r][c];
+                    ++newTiles;
+                }
+            }
+        }
+        const bool changed = model != before;
+        ASSERT_EQ(newTiles, changed ? 1 : 0) << testboard::Show(before) << testboard::Show(seen);
+        ASSERT_TRUE(!changed || added == 2 || added == 4);
+
+        const auto shown = tk::testing::TakeShownMessages();
+        const bool over = spy->lastOutcome == engine::kLost || spy->lastOutcome == engine::kWon;
+        ASSERT_EQ(shown.size(), over ? 1u : 0u) << "outcome " << spy->lastOutcome;
+        const Grid after = testboard::Read(*spy);
+        if (over) {
+            (spy->lastOutcome == engine::kWon ? wins : losses) += 1;
+            if (answer == tk::kAnswerYes) {
+                ASSERT_EQ(spy->log.back(), "NewGame");
+                ASSERT_EQ(testboard::CountTiles(after), 2);
+                sinceFresh = 0;
+                if (random() % 3 == 0) {
+                    Prepare(kPrepared[random() % std::size(kPrepared)]);
+                }
+            }
+        }
+        if (!over || answer == tk::kAnswerNo) {
+            ASSERT_EQ(after, seen);
+        }
+        ExpectLabelsShow(testboard::Read(*spy));
+    }
+    std::printf("%d won, %d lost, largest tile %d\n", wins, losses, largest);
+    if (keys >= 100000) {
+        EXPECT_GT(wins, 0);
+        EXPECT_GT(losses, 0);
+        EXPECT_GT(largest, 2048);
+    }
+}
+
+}  // namespace
