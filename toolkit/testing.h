@@ -76,6 +76,8 @@ struct FontInfo {
     Align vertical = Align::kNear;
 };
 FontInfo LabelFont(ControlRef label);
+// How often the label has painted itself since it was made.
+int PaintCount(ControlRef label);
 // Called on the GUI thread for every opacity change as it is applied.
 void SetAlphaObserver(void (*observer)(NativeHandle window, int alpha));
 

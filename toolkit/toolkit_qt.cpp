@@ -932,6 +932,15 @@ FontInfo LabelFont(ControlRef label) {
     return font;
 }
 
+int PaintCount(ControlRef label) {
+    ControlKind kind = ControlKind::kLabel;
+    QWidget* widget = WidgetOf(label, &kind);
+    if (kind != ControlKind::kLabel || label.control == 0) {
+        Fail("not a label", label);
+    }
+    return static_cast<LabelWidget*>(widget)->paints;
+}
+
 void SetAlphaObserver(void (*observer)(NativeHandle, int)) {
     Kit().alphaObserver = observer;
 }

@@ -261,6 +261,7 @@ LabelWidget::LabelWidget(QWidget* parent, const EventHandlers& handlers)
 }
 
 void LabelWidget::paintEvent(QPaintEvent*) {
+    ++paints;
     QPainter painter(this);
     painter.fillRect(rect(), ToQColor(backColour, palette()));
     if (!text.isEmpty()) {
