@@ -81,6 +81,7 @@ class LabelWidget : public QWidget {
     Colour backColour = kButtonFace;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool wordWrap = false;
+    int paints = 0;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
