@@ -76,6 +76,10 @@ struct FontInfo {
     Align vertical = Align::kNear;
 };
 FontInfo LabelFont(ControlRef label);
+// The name a screen reader gets for the control, through Qt's accessibility interface.
+std::string AccessibleName(ControlRef ref);
+// The control as it paints itself now: width x height colours, row by row.
+std::vector<Colour> Grab(ControlRef ref);
 // How often the label has painted itself since it was made.
 int PaintCount(ControlRef label);
 // Called on the GUI thread for every opacity change as it is applied.

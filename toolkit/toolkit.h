@@ -175,6 +175,9 @@ std::string ReadText(ControlRef ref, int property);
 // A hidden copy of the template, directly beneath it, whose events run the template's handlers.
 bool CopyControl(ControlRef templateRef, ControlRef& copy);
 void MoveControl(ControlRef ref, int left, int top);
+// The name assistive technology reads for the control. A label's name is followed by its text, or
+// by "empty" while it has none, so a screen reader always reads what it shows.
+void SetAccessibleName(ControlRef ref, std::string_view name);
 
 // Flags: buttons in the low nibble (0 OK, 1 OK/Cancel, 3 Yes/No/Cancel, 4 Yes/No,
 // 5 Retry/Cancel), icon in 0x10 (error), 0x20 (question), 0x30 (warning), 0x40 (information).

@@ -1,7 +1,9 @@
 // The toolkit over Qt 6 Widgets: start-up and the ways out, the registry that turns references
 // into widgets, properties, copies, message boxes, opacity, threads and fatal errors.
 #include <QtGui/qguiapplication_platform.h>
+#include <QAccessible>
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -642,8 +644,7 @@ void WriteProperty(ControlRef ref, int property, std::string_view text) {
     if (ref.control == 0) {
         widget->setWindowTitle(ToQString(text));
     } else if (kind == ControlKind::kLabel) {
-        static_cast<LabelWidget*>(widget)->text = ToQString(text);
-        widget->update();
+        static_cast<LabelWidget*>(widget)->SetText(ToQString(text));
     } else {
         static_cast<ButtonWidget*>(widget)->setText(ToQString(text));
     }
@@ -694,6 +695,16 @@ bool CopyControl(ControlRef templateRef, ControlRef& copy) {
     window.controls.push_back({widget, kind, std::string()});
     copy = ControlRef{templateRef.window, static_cast<std::int32_t>(window.controls.size())};
     return true;
+}
+
+void SetAccessibleName(ControlRef ref, std::string_view name) {
+    ControlKind kind = ControlKind::kLabel;
+    QWidget* widget = WidgetOf(ref, &kind);
+    if (ref.control != 0 && kind == ControlKind::kLabel) {
+        static_cast<LabelWidget*>(widget)->SetAccessiblePrefix(ToQString(name));
+    } else {
+        widget->setAccessibleName(ToQString(name));
+    }
 }
 
 void MoveControl(ControlRef ref, int left, int top) {
@@ -930,6 +941,25 @@ FontInfo LabelFont(ControlRef label) {
         font.vertical = Align::kFar;
     }
     return font;
+}
+
+std::string AccessibleName(ControlRef ref) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(WidgetOf(ref));
+    return accessible != nullptr ? accessible->text(QAccessible::Name).toStdString() : "";
+}
+
+std::vector<Colour> Grab(ControlRef ref) {
+    QWidget* widget = WidgetOf(ref);
+    const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    std::vector<Colour> pixels;
+    pixels.reserve(static_cast<std::size_t>(image.width()) * image.height());
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            pixels.push_back(Rgb(qRed(pixel), qGreen(pixel), qBlue(pixel)));
+        }
+    }
+    return pixels;
 }
 
 int PaintCount(ControlRef label) {

@@ -119,6 +119,13 @@ Qt::Alignment ToQtAlignment(Align horizontal, Align vertical) {
 
 QFont ToQFont(const FontSpec& spec) {
     QFont font(QString::fromUtf8(spec.face.data(), static_cast<qsizetype>(spec.face.size())));
+    // A Chinese character set asks for a Chinese face where the named one is missing: those keep
+    // the named face's proportions far better than a Latin sans, whose bold digits run wider.
+    if (spec.charset == 134 || spec.charset == 136) {
+        font.setFamilies({font.family(), QStringLiteral("Microsoft YaHei"),
+                          QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+                          QStringLiteral("Droid Sans Fallback")});
+    }
     // The family bits of pitch-and-family name the kind of face to fall back on.
     switch (spec.pitchAndFamily & 0xF0) {
         case 0x10:
@@ -264,10 +271,37 @@ void LabelWidget::paintEvent(QPaintEvent*) {
     ++paints;
     QPainter painter(this);
     painter.fillRect(rect(), ToQColor(backColour, palette()));
-    if (!text.isEmpty()) {
-        painter.setPen(ToQColor(textColour, palette()));
-        painter.drawText(rect(), alignment | (wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine),
-                         text);
+    if (text.isEmpty()) {
+        return;
+    }
+    painter.setPen(ToQColor(textColour, palette()));
+    const int flags = alignment | (wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
+    // A single line wider than the label (a tile of 16384 or more, say) is drawn in a smaller
+    // size of the same font rather than cut off at both ends.
+    const int advance = wordWrap ? 0 : fontMetrics().horizontalAdvance(text);
+    if (advance > width() && width() > 0 && font().pixelSize() > 0) {
+        QFont smaller = font();
+        smaller.setPixelSize(std::max(1, font().pixelSize() * width() * 9 / (advance * 10)));
+        painter.setFont(smaller);
+    }
+    painter.drawText(rect(), flags, text);
+}
+
+void LabelWidget::SetText(const QString& newText) {
+    text = newText;
+    UpdateAccessibleName();
+    update();
+}
+
+void LabelWidget::SetAccessiblePrefix(const QString& prefix) {
+    accessiblePrefix_ = prefix;
+    UpdateAccessibleName();
+}
+
+void LabelWidget::UpdateAccessibleName() {
+    if (!accessiblePrefix_.isEmpty()) {
+        setAccessibleName(accessiblePrefix_ + QStringLiteral(": ") +
+                          (text.isEmpty() ? QStringLiteral("empty") : text));
     }
 }
 

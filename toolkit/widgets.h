@@ -83,10 +83,19 @@ class LabelWidget : public QWidget {
     bool wordWrap = false;
     int paints = 0;
 
+    void SetText(const QString& newText);
+    // A screen reader hears the prefix, then the text or "empty".
+    void SetAccessiblePrefix(const QString& prefix);
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    void UpdateAccessibleName();
+
+    QString accessiblePrefix_;
 };
 
 class ButtonWidget : public QPushButton {

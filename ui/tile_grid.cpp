@@ -1,6 +1,8 @@
 // The tile grid: 16 copies of the template label laid out as a 4 x 4 board.
 #include "ui/tile_grid.h"
 
+#include <string>
+
 #include "ui/main_form.h"
 
 namespace ui {
@@ -33,6 +35,8 @@ void BuildTileGrid(tk::ControlRef window, engine::LabelArray& grid) {
             const int left = static_cast<int>(left0 + width * (column - 1) + kTileGap * column);
             const int top = static_cast<int>(top0 + height * (row - 1) + kTileGap * row);
             tk::MoveControl(tile, left, top);
+            tk::SetAccessibleName(
+                tile, "row " + std::to_string(row) + ", column " + std::to_string(column));
         }
     }
 }
