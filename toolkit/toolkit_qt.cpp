@@ -16,10 +16,10 @@
 #include <QTranslator>
 #include <QWindow>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -64,9 +64,12 @@ struct Toolkit {
     bool inFatal = false;
     std::thread::id guiThread;
     // Opacity changes from other threads travel through this object's event queue.
+    // The changes themselves wait in a queue of our own under the mutex, so the hand-over from
+    // one thread to the other is plain to see (for ThreadSanitizer too, which cannot look into
+    // Qt's own queue).
     QObject* dispatcher = nullptr;
     std::mutex dispatchMutex;
-    std::atomic<int> pendingAlpha{0};
+    std::deque<std::pair<NativeHandle, int>> alphaQueue;
     // Test hooks.
     int autoAnswer = testing::kLeaveOpen;
     std::vector<testing::ShownMessage> shown;
@@ -129,8 +132,9 @@ QWidget* WidgetOf(ControlRef ref, ControlKind* kind = nullptr) {
     return control.widget;
 }
 
+// Set once, before any other thread exists; a default id never equals a running thread's.
 bool IsGuiThread() {
-    return Kit().app != nullptr && std::this_thread::get_id() == Kit().guiThread;
+    return std::this_thread::get_id() == Kit().guiThread;
 }
 
 // Whether a person could see a box: the offscreen and minimal platforms have no screen.
@@ -242,6 +246,22 @@ void ApplyAlpha(NativeHandle handle, int alpha) {
         if (Kit().alphaObserver != nullptr) {
             Kit().alphaObserver(handle, alpha);
         }
+    }
+}
+
+// Applies the opacity changes other threads queued, in the order they were made.
+void ApplyQueuedAlpha() {
+    for (;;) {
+        std::pair<NativeHandle, int> change;
+        {
+            std::lock_guard lock(Kit().dispatchMutex);
+            if (Kit().alphaQueue.empty()) {
+                return;
+            }
+            change = Kit().alphaQueue.front();
+            Kit().alphaQueue.pop_front();
+        }
+        ApplyAlpha(change.first, change.second);
     }
 }
 
@@ -784,24 +804,20 @@ void SetWindowAlpha(NativeHandle window, int alpha) {
     if (alpha < 0 || alpha > 255) {
         alpha = 255;
     }
+    std::unique_lock lock(kit.dispatchMutex);
     // On the GUI thread with nothing queued the change applies at once, so a window made almost
     // transparent before it is shown never flashes opaque.
-    if (IsGuiThread() && kit.pendingAlpha.load() == 0) {
+    if (IsGuiThread() && kit.alphaQueue.empty()) {
+        lock.unlock();
         ApplyAlpha(window, alpha);
         return;
     }
-    std::lock_guard lock(kit.dispatchMutex);
     if (kit.dispatcher == nullptr) {
         return;
     }
-    ++kit.pendingAlpha;
+    kit.alphaQueue.emplace_back(window, alpha);
     QMetaObject::invokeMethod(
-        kit.dispatcher,
-        [window, alpha] {
-            ApplyAlpha(window, alpha);
-            --Kit().pendingAlpha;
-        },
-        Qt::QueuedConnection);
+        kit.dispatcher, [] { ApplyQueuedAlpha(); }, Qt::QueuedConnection);
 }
 
 // ---- Threads and time ----
