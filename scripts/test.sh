@@ -32,5 +32,5 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 suite build-asan -LE "long|x11|package" -- -DCMAKE_BUILD_TYPE=Debug \
     -DQUILLOMAR_SANITIZE=address,undefined
 
-export TSAN_OPTIONS=halt_on_error=1
+export TSAN_OPTIONS="halt_on_error=1 suppressions=$root/tests/sanitizers/tsan.supp"
 suite build-tsan -LE "long|x11|package" -- -DCMAKE_BUILD_TYPE=Debug -DQUILLOMAR_SANITIZE=thread
