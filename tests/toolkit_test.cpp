@@ -463,3 +463,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// Run by CTest a second time with LANG=zh_CN.UTF-8; skipped in any other language.
+TEST_F(Toolkit, BoxButtonsSpeakThePlayersLanguage) {
+    const char* lang = std::getenv("LANG");
+    if (lang == nullptr || std::string(lang).rfind("zh_CN", 0) != 0) {
+        GTEST_SKIP() << "needs LANG=zh_CN.UTF-8";
+    }
+    tk::testing::AnswerMessageBoxes(tk::kAnswerNo);
+    tk::ShowMessage("再来一次？", 0x44, "温馨提示!", window);
+    const auto shown = tk::testing::TakeShownMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].buttons, (std::vector<std::string>{"是(&Y)", "否(&N)"}));
+}
+
+}  // namespace
