@@ -45,10 +45,8 @@ TEST_F(Game, OtherKeysDoNothingAtAll) {
 }
 
 TEST_F(Game, KeysFromTheWindowReachTheHandler) {
-    tk::testing::SendKey(app::mainWindow, qtkey::kS, qtkey::kShift, false);
-    tk::testing::SendKey(app::mainWindow, qtkey::kS, qtkey::kShift, true);
-    tk::testing::SendKey(app::mainWindow, qtkey::kLeft, 0, false);
-    tk::testing::SendKey(app::mainWindow, qtkey::kLeft, 0, true);
+    tk::testing::TypeKey(app::mainWindow, qtkey::kS, qtkey::kShift);
+    tk::testing::TypeKey(app::mainWindow, qtkey::kLeft);
     EXPECT_EQ(spy->log,
               (std::vector<std::string>{"MoveDown", "CheckOutcome", "MoveLeft", "CheckOutcome"}));
 }

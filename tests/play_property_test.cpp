@@ -131,8 +131,7 @@ TEST_F(RandomPlay, EveryKeyKeepsBoardLabelsAndQuestionsTrue) {
 
         if (random() % 10 == 0) {
             const int other = kOtherKeys[random() % std::size(kOtherKeys)];
-            tk::testing::SendKey(app::mainWindow, other, 0, false);
-            tk::testing::SendKey(app::mainWindow, other, 0, true);
+            tk::testing::TypeKey(app::mainWindow, other);
             ASSERT_TRUE(spy->log.empty()) << "key " << other;
             ASSERT_TRUE(tk::testing::TakeShownMessages().empty());
             ASSERT_EQ(testboard::Read(*spy), before);
@@ -140,8 +139,7 @@ TEST_F(RandomPlay, EveryKeyKeepsBoardLabelsAndQuestionsTrue) {
         }
         const Key key = kMoveKeys[random() % std::size(kMoveKeys)];
         const int modifiers = random() % 4 == 0 ? qtkey::kShift : 0;
-        tk::testing::SendKey(app::mainWindow, key.qtKey, modifiers, false);
-        tk::testing::SendKey(app::mainWindow, key.qtKey, modifiers, true);
+        tk::testing::TypeKey(app::mainWindow, key.qtKey, modifiers);
 
         // The board as the outcome test saw it: the model's move plus at most one new tile.
         const Grid model = ModelMove(before, key.direction);

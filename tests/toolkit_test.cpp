@@ -251,8 +251,7 @@ class Keys : public Toolkit, public testing::WithParamInterface<KeyCase> {};
 
 TEST_P(Keys, ReleaseRaisesVirtualKeyAndModifierBits) {
     const KeyCase c = GetParam();
-    tk::testing::SendKey(window, c.qtKey, c.qtModifiers, false);
-    tk::testing::SendKey(window, c.qtKey, c.qtModifiers, true);
+    tk::testing::TypeKey(window, c.qtKey, c.qtModifiers);
     std::vector<std::string> expected{"created"};
     if (!c.expected.empty()) {
         expected.push_back(c.expected);
@@ -287,10 +286,18 @@ TEST_F(Toolkit, HeldKeyRaisesOneRelease) {
     EXPECT_EQ(events, (std::vector<std::string>{"created", "key 68 0"}));
 }
 
+TEST_F(Toolkit, QuickKeystrokesEachCountInOrder) {
+    tk::testing::SendKey(window, qtkey::kA, 0, false);
+    tk::testing::SendKey(window, qtkey::kD, 0, false);
+    tk::testing::SendKey(window, qtkey::kA, 0, true);
+    tk::testing::SendKey(window, qtkey::kW, 0, false);
+    tk::testing::SendKey(window, qtkey::kD, 0, true);
+    tk::testing::SendKey(window, qtkey::kW, 0, true);
+    EXPECT_EQ(events, (std::vector<std::string>{"created", "key 65 0", "key 68 0", "key 87 0"}));
+}
+
 TEST_F(Toolkit, EscapeDoesNotCloseTheWindow) {
-    tk::testing::SendKey(window, qtkey::kEscape, 0, false);
-    tk::testing::SendKey(window, qtkey::kEscape, 0, true);
-    tk::testing::ProcessEvents();
+    tk::testing::TypeKey(window, qtkey::kEscape);
     EXPECT_TRUE(tk::testing::WindowExists(window));
 }
 

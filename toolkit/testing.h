@@ -50,6 +50,8 @@ inline constexpr int kShift = 0x02000000, kControl = 0x04000000, kAlt = 0x080000
 }  // namespace qtkey
 // Sends a key press or release to the control (or window) as the platform would.
 void SendKey(ControlRef target, int qtKey, int qtModifiers, bool release, bool autoRepeat = false);
+// A key pressed and released, with the events run, as a player's keystroke.
+void TypeKey(ControlRef target, int qtKey, int qtModifiers = 0);
 // Sends a mouse event (kLeftPressed ... kRightReleased) at x, y in the target's client pixels.
 void SendMouse(ControlRef target, Event event, int x, int y);
 // Asks the window to close, as the window manager would.

@@ -543,6 +543,31 @@ void RunMessageLoop() {
     }
 }
 
+bool detail::KeyStillDown(quint32 nativeScanCode) {
+#ifdef QUILLOMAR_HAS_XCB
+    if (nativeScanCode == 0 || nativeScanCode > 255 || Kit().app == nullptr ||
+        QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return false;
+    }
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr) {
+        return false;
+    }
+    xcb_connection_t* connection = x11->connection();
+    xcb_query_keymap_reply_t* keymap =
+        xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr);
+    if (keymap == nullptr) {
+        return false;
+    }
+    const bool down = (keymap->keys[nativeScanCode / 8] >> (nativeScanCode % 8)) & 1;
+    std::free(keymap);
+    return down;
+#else
+    (void)nativeScanCode;
+    return false;
+#endif
+}
+
 QWidget* detail::WindowForHandle(NativeHandle handle) {
     WindowEntry* entry = EntryForHandle(handle);
     return entry != nullptr ? entry->widget.data() : nullptr;
@@ -871,6 +896,12 @@ void SendKey(ControlRef target, int qtKey, int qtModifiers, bool release, bool a
     QKeyEvent event(release ? QEvent::KeyRelease : QEvent::KeyPress, qtKey,
                     Qt::KeyboardModifiers(qtModifiers), text, autoRepeat);
     QApplication::sendEvent(widget, &event);
+}
+
+void TypeKey(ControlRef target, int qtKey, int qtModifiers) {
+    SendKey(target, qtKey, qtModifiers, false);
+    SendKey(target, qtKey, qtModifiers, true);
+    ProcessEvents();
 }
 
 void SendMouse(ControlRef target, Event event, int x, int y) {

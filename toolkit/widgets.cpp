@@ -218,8 +218,9 @@ void WindowWidget::keyPressEvent(QKeyEvent* event) {
 }
 
 void WindowWidget::keyReleaseEvent(QKeyEvent* event) {
-    // X turns a held key into release/press pairs flagged as repeats; only the real release counts.
-    if (event->isAutoRepeat()) {
+    // X turns a held key into release/press pairs, and Qt flags only those whose press it already
+    // sees queued. Asking the server whether the key is still down catches the rest.
+    if (event->isAutoRepeat() || KeyStillDown(event->nativeScanCode())) {
         return;
     }
     if (handlers_.keyReleased != nullptr) {

@@ -30,6 +30,10 @@ int VirtualKey(int qtKey);
 Qt::Alignment ToQtAlignment(Align horizontal, Align vertical);
 QFont ToQFont(const FontSpec& spec);
 
+// Whether the display server holds the key of this native scan code down right now; false where
+// the platform cannot tell.
+bool KeyStillDown(quint32 nativeScanCode);
+
 // The registry's side of a window going away: forget it, and end the loop if it was the last.
 void ForgetWindow(int id);
 // The window of a native handle, or nullptr when no window of the program has it.
