@@ -1,0 +1,113 @@
+// The game started as its own process does it, with a stopwatch: "first-frame" reports how long the
+// process took until every tile had painted once, "keys N" then releases N arrow keys through the
+// real key handler and reports how long each took until all 16 tiles had repainted.
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/handlers.h"
+#include "app/startup.h"
+#include "bench/probe_support.h"
+#include "toolkit/testing.h"
+#include "ui/main_form.h"
+
+namespace {
+
+using bench::kTiles;
+using bench::Paints;
+
+Paints PaintsOfTiles() {
+    Paints paints{};
+    for (int column = 1; column <= engine::kBoardSize; ++column) {
+        for (int row = 1; row <= engine::kBoardSize; ++row) {
+            paints[(column - 1) * engine::kBoardSize + row - 1] =
+                tk::testing::PaintCount(app::tileGrid(column, row));
+        }
+    }
+    return paints;
+}
+
+bool WaitForPaints(const Paints& before) {
+    return bench::WaitForPaints(before, PaintsOfTiles, [] { tk::testing::ProcessEvents(); });
+}
+
+[[noreturn]] void GiveUp(const char* why) {
+    std::fprintf(stderr, "game_probe: %s\n", why);
+    tk::ExitProgram(2);
+}
+
+int EmptyCells() {
+    int empty = 0;
+    for (int column = 1; column <= engine::kBoardSize; ++column) {
+        for (int row = 1; row <= engine::kBoardSize; ++row) {
+            empty += app::theBoard->cells(column, row) == 0 ? 1 : 0;
+        }
+    }
+    return empty;
+}
+
+void KeyRounds(int rounds) {
+    // The fade-in repaints nothing, but its threads would share the two cores with the rounds.
+    const std::int64_t deadline = bench::MonotonicNs() + 10'000'000'000;
+    while (tk::testing::WindowAlpha(app::mainWindow) < 255) {
+        if (bench::MonotonicNs() > deadline) {
+            GiveUp("the fade-in never finished");
+        }
+        tk::testing::ProcessEvents(5);
+    }
+    // Never asked; should a game still end, the question is answered and play goes on.
+    tk::testing::AnswerMessageBoxes(tk::kAnswerYes);
+    namespace key = tk::testing::qtkey;
+    constexpr std::array kKeys{key::kLeft, key::kUp, key::kRight, key::kDown};
+    for (int round = 0; round < rounds; ++round) {
+        // With two empty cells before a move at least one is left after it, so no round ends a
+        // game and shows a question; the new game is set up outside the timed part.
+        if (EmptyCells() < 2) {
+            const Paints before = PaintsOfTiles();
+            app::theBoard->NewGame();
+            if (!WaitForPaints(before)) {
+                GiveUp("a new game never painted");
+            }
+        }
+        const int qtKey = kKeys[round % kKeys.size()];
+        tk::testing::SendKey(app::mainWindow, qtKey, 0, false);
+        const Paints before = PaintsOfTiles();
+        const std::int64_t start = bench::MonotonicNs();
+        tk::testing::SendKey(app::mainWindow, qtKey, 0, true);
+        if (!WaitForPaints(before)) {
+            GiveUp("a key never repainted the tiles");
+        }
+        bench::Report("round_ms", static_cast<double>(bench::MonotonicNs() - start) / 1e6);
+        bench::Report("tiles", kTiles - EmptyCells());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fputs("usage: game_probe first-frame | keys N\n", stderr);
+        return 2;
+    }
+    bench::StartTimes times;
+    times.started = bench::ProcessStartNs();
+    times.entered = bench::MonotonicNs();
+    // What ProgramMain does before it enters the message loop.
+    tk::InitToolkit();
+    times.guiReady = bench::MonotonicNs();
+    app::InitGlobals();
+    tk::AddExitRoutine(app::ReleaseGlobals);
+    tk::LoadWindow(app::mainWindow, ui::MainForm(), app::Handlers());
+    times.shown = bench::MonotonicNs();
+    if (!WaitForPaints(Paints{})) {
+        GiveUp("the tiles never painted");
+    }
+    times.painted = bench::MonotonicNs();
+    bench::ReportStart(times);
+
+    if (std::strcmp(argv[1], "keys") == 0 && argc > 2) {
+        KeyRounds(std::atoi(argv[2]));
+    }
+    tk::ExitProgram(0);
+}
