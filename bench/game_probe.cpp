@@ -47,8 +47,10 @@ int EmptyCells() {
     return empty;
 }
 
-void KeyRounds(int rounds) {
+void KeyRounds(int rounds, std::int64_t started) {
     // The fade-in repaints nothing, but its threads would share the two cores with the rounds.
+    // Until it ends the first frame is all but transparent, so this is when a person sees the
+    // board (to within the 5 ms of a pass).
     const std::int64_t deadline = bench::MonotonicNs() + 10'000'000'000;
     while (tk::testing::WindowAlpha(app::mainWindow) < 255) {
         if (bench::MonotonicNs() > deadline) {
@@ -56,6 +58,7 @@ void KeyRounds(int rounds) {
         }
         tk::testing::ProcessEvents(5);
     }
+    bench::Report("opaque_ms", static_cast<double>(bench::MonotonicNs() - started) / 1e6);
     // Never asked; should a game still end, the question is answered and play goes on.
     tk::testing::AnswerMessageBoxes(tk::kAnswerYes);
     namespace key = tk::testing::qtkey;
@@ -107,7 +110,7 @@ int main(int argc, char** argv) {
     bench::ReportStart(times);
 
     if (std::strcmp(argv[1], "keys") == 0 && argc > 2) {
-        KeyRounds(std::atoi(argv[2]));
+        KeyRounds(std::atoi(argv[2]), times.started);
     }
     tk::ExitProgram(0);
 }
