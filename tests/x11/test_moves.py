@@ -1,0 +1,68 @@
+"""Playing with the keyboard through the X server: each move key slides and merges the board as 2048 does and adds one new tile when anything moved."""
+
+import random
+
+from xharness import Session, format_board, is_lost, log, move, run_cases, seed_from_env
+
+MOVE_KEYS = [
+    ("Left", "left"), ("Right", "right"), ("Up", "up"), ("Down", "down"),
+    ("a", "left"), ("d", "right"), ("w", "up"), ("s", "down"),
+]
+# Held modifiers change nothing about a move; Shift turns the letters into capitals.
+MODIFIERS = ["shift", "ctrl", "alt"]
+RANDOM_KEYS = 40
+
+
+def pairs_from_far_end(board, direction):
+    """The move as a game that pairs tiles from the edge they gather at would make it."""
+    flip = {"down": "up", "right": "left"}[direction]
+    mirrored = [list(reversed(row)) for row in board] if direction == "right" else board[::-1]
+    result = move(mirrored, flip)
+    return [list(reversed(row)) for row in result] if direction == "right" else result[::-1]
+
+
+def where_pairing_shows(board):
+    """The down or right moves whose result depends on which end the pairs are formed from: a
+    line with three equal tiles in a row."""
+    return [d for d in ("down", "right") if move(board, d) != pairs_from_far_end(board, d)]
+
+
+def random_moves(binary):
+    # The seed fixes the keys chosen; where the game puts its new tiles is its own choice, so a
+    # replay presses the same keys on boards that may differ.
+    rng = random.Random(seed_from_env())
+    pairing_checked = 0
+    with Session(binary) as s:
+        s.start_game()
+        for i in range(RANDOM_KEYS):
+            key, direction = rng.choice(MOVE_KEYS)
+            # Three equal tiles in a line are rare; when they come up, usually move so that the
+            # pairs must be formed from the top or left although the tiles gather at the other end.
+            showing = where_pairing_shows(s.board)
+            if showing and rng.random() < 0.7:
+                direction = rng.choice(showing)
+                key = rng.choice([k for k, d in MOVE_KEYS if d == direction])
+                pairing_checked += 1
+            if rng.random() < 0.2:
+                key = f"{rng.choice(MODIFIERS)}+{key}"
+            s.expect_move(key, direction)
+            if is_lost(s.board):
+                # The game now asks whether to play again; that question is not part of this run.
+                log(f"board lost after {i + 1} keys, stopping:\n{format_board(s.board)}")
+                break
+    log(f"{pairing_checked} moves had three equal tiles in a line")
+
+
+def every_move_key(binary):
+    # Each of the eight keys once, without modifiers.
+    with Session(binary) as s:
+        s.start_game()
+        for key, direction in MOVE_KEYS:
+            s.expect_move(key, direction)
+
+
+if __name__ == "__main__":
+    run_cases([
+        ("every move key", every_move_key),
+        ("random moves", random_moves),
+    ])

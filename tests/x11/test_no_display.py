@@ -1,0 +1,60 @@
+"""Started where there is no X display to open, the game says so in one line on stderr and exits with code 255 (-1), without a crash or an abort."""
+
+import os
+import subprocess
+import tempfile
+
+from xharness import check, run_cases
+
+FATAL_EXIT = 255
+
+
+def free_display_number():
+    """A display number no X server on this machine uses; far above where Xvfb -displayfd looks
+    for one, so a test running beside this one cannot take it meanwhile."""
+    number = 900
+    while (os.path.exists(f"/tmp/.X11-unix/X{number}")
+           or os.path.exists(f"/tmp/.X{number}-lock")):
+        number += 1
+    return number
+
+
+def run_without_display(binary, display):
+    env = dict(os.environ)
+    for name in ("DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY"):
+        env.pop(name, None)
+    if display is not None:
+        env["DISPLAY"] = display
+    with tempfile.TemporaryDirectory() as runtime:
+        os.chmod(runtime, 0o700)
+        env["XDG_RUNTIME_DIR"] = runtime
+        try:
+            result = subprocess.run([binary], env=env, stdin=subprocess.DEVNULL,
+                                    capture_output=True, timeout=30)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("the game kept running without a display") from None
+    stderr = result.stderr.decode(errors="replace")
+    where = f"with DISPLAY={display}" if display is not None else "without DISPLAY"
+    check(result.returncode >= 0,
+          f"{where} the game died of signal {-result.returncode}; stderr:\n{stderr}")
+    check(result.returncode == FATAL_EXIT,
+          f"{where} the game exited with {result.returncode}, expected {FATAL_EXIT}; "
+          f"stderr:\n{stderr}")
+    lines = stderr.splitlines()
+    check(len(lines) == 1 and lines[0].strip() and stderr.endswith("\n"),
+          f"{where} the game should print exactly one line on stderr, printed:\n{stderr!r}")
+
+
+def display_unset(binary):
+    run_without_display(binary, None)
+
+
+def display_without_server(binary):
+    run_without_display(binary, f":{free_display_number()}")
+
+
+if __name__ == "__main__":
+    run_cases([
+        ("DISPLAY unset", display_unset),
+        ("DISPLAY names no running server", display_without_server),
+    ])

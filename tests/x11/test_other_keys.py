@@ -1,0 +1,21 @@
+"""Keys that are not moves do nothing: no move, no new tile, the window stays open and keeps the keyboard focus."""
+
+from xharness import Session, check, run_cases
+
+NOT_MOVES = ("space", "Return", "KP_Enter", "Escape", "Tab", "5", "x", "F1")
+
+
+def keys_that_are_not_moves(binary):
+    with Session(binary) as s:
+        s.start_game()
+        for key in NOT_MOVES:
+            s.key(key)
+            s.expect_unchanged(f"the key {key}")
+            # The next move must act on the unchanged board: this also shows that the key neither
+            # moved anything late nor took the keyboard focus away from the window.
+            s.settle_with_move()
+        check(s.focus() == s.window, "the window lost the keyboard focus")
+
+
+if __name__ == "__main__":
+    run_cases([("keys that are not moves", keys_that_are_not_moves)])
