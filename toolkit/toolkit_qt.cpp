@@ -159,9 +159,15 @@ void FlushDisplay() {
 #endif
 }
 
+#ifdef QUILLOMAR_HAS_XCB
+using DisplayProbe = xcb_connection_t*;
+#else
+using DisplayProbe = void*;
+#endif
+
 // Whether the platform Qt will pick can start. Qt itself aborts when it cannot; this finds out
 // first so the player gets one clear line instead.
-bool DisplayAvailable(std::string* why) {
+bool DisplayAvailable(std::string* why, [[maybe_unused]] DisplayProbe* probe) {
     // The first platform named, without its options: "xcb:option;offscreen" is "xcb".
     QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     for (char separator : {';', ':'}) {
@@ -187,13 +193,14 @@ bool DisplayAvailable(std::string* why) {
             *why = "no display: DISPLAY is not set";
             return false;
         }
-        xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);
-        const bool ok = xcb_connection_has_error(connection) == 0;
-        xcb_disconnect(connection);
-        if (!ok) {
+        // Kept open until Qt has its own connection: a server whose last client leaves resets
+        // itself, and Qt would then wait for the reset or be refused.
+        *probe = xcb_connect(display.constData(), nullptr);
+        if (xcb_connection_has_error(*probe) != 0) {
             *why = "cannot open display " + display.toStdString();
+            return false;
         }
-        return ok;
+        return true;
 #endif
     }
     if (platform == "wayland" && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
@@ -452,7 +459,8 @@ void InitToolkit() {
     }
     qInstallMessageHandler(QtMessages);
     std::string why;
-    if (!DisplayAvailable(&why)) {
+    DisplayProbe probe = nullptr;
+    if (!DisplayAvailable(&why, &probe)) {
         PrintError("cannot start: " + why);
         std::_Exit(-1);
     }
@@ -461,6 +469,11 @@ void InitToolkit() {
     static char name[] = "quillomar-2048";
     static char* argv[] = {name, nullptr};
     kit.app = new QApplication(argc, argv);
+#ifdef QUILLOMAR_HAS_XCB
+    if (probe != nullptr) {
+        xcb_disconnect(probe);
+    }
+#endif
     kit.app->setQuitOnLastWindowClosed(false);
     kit.guiThread = std::this_thread::get_id();
     kit.dispatcher = new QObject;

@@ -289,8 +289,11 @@ void LabelWidget::paintEvent(QPaintEvent*) {
 }
 
 void LabelWidget::SetText(const QString& newText) {
-    text = newText;
-    UpdateAccessibleName();
+    // Every write repaints; only a new text is news to a screen reader.
+    if (newText != text) {
+        text = newText;
+        UpdateAccessibleName();
+    }
     update();
 }
 
