@@ -204,7 +204,7 @@ void WindowWidget::SetBackColour(Colour colour) {
 void WindowWidget::StartDrag(QPoint globalPressPos) {
     // Where a window manager offers its own move, it knows best (edges, snapping, other screens);
     // without one the window follows the mouse by itself.
-    if (windowHandle() != nullptr && windowHandle()->startSystemMove()) {
+    if (StartManagedMove(this, globalPressPos)) {
         return;
     }
     manualDrag_ = true;

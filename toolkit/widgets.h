@@ -34,6 +34,15 @@ QFont ToQFont(const FontSpec& spec);
 // the platform cannot tell.
 bool KeyStillDown(quint32 nativeScanCode);
 
+// Makes Qt's idea of where a top-level window stands match the display server's. Right after a
+// window manager takes a window in, Qt sometimes believes it stands at 0, 0; a move worked out
+// from that would throw the window across the screen.
+void SyncWindowPosition(QWidget* window);
+
+// Asks the window manager to move the window with the mouse from the press at this screen
+// position; false where there is no window manager that offers it.
+bool StartManagedMove(QWidget* window, QPoint globalPressPos);
+
 // The registry's side of a window going away: forget it, and end the loop if it was the last.
 void ForgetWindow(int id);
 // The window of a native handle, or nullptr when no window of the program has it.
