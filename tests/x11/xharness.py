@@ -254,24 +254,26 @@ class Session:
         self.wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x("xprop", "-root"),
                       "openbox did not start")
 
-    def start_game(self):
+    def start_game(self, prefix=(), timeout=REACT_TIMEOUT):
+        """Starts the game (behind a wrapper such as valgrind, if one is given) and waits until
+        its board can be read."""
         self.game = subprocess.Popen(
-            [self.binary], env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=self._log(self.game_stderr_path))
+            [*prefix, self.binary], env=self.env, stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=self._log(self.game_stderr_path))
 
         def window_or_exit():
             check(self.game_running(), f"the game exited at start with {self.game.returncode}: "
                                        f"{self.game_stderr()}")
             return self._find_window()
 
-        self.window = self.wait_for(window_or_exit, "the game's window did not appear")
+        self.window = self.wait_for(window_or_exit, "the game's window did not appear", timeout)
         # Where the board is read; a test that moves the window sets it anew.
         self.origin = self.geometry()[:2]
         # The window fades in from almost transparent; wait until it is fully opaque so what a
         # screenshot shows is what the player sees.
         self.wait_for(lambda: self.opacity() == 0xFFFFFFFF,
-                      "the window did not become fully opaque")
-        self.board = self.wait_for(self.read_stable_board, "the board could not be read")
+                      "the window did not become fully opaque", timeout)
+        self.board = self.wait_for(self.read_stable_board, "the board could not be read", timeout)
         return self.window
 
     def _log(self, name):
@@ -300,9 +302,9 @@ class Session:
     def game_running(self):
         return self.game is not None and self.game.poll() is None
 
-    def wait_game_exit(self, what):
+    def wait_game_exit(self, what, timeout=REACT_TIMEOUT):
         try:
-            return self.game.wait(REACT_TIMEOUT)
+            return self.game.wait(timeout)
         except subprocess.TimeoutExpired:
             raise TestFailure(f"the game did not exit after {what}") from None
 
