@@ -5,6 +5,8 @@
 
 namespace {
 
+#include "case_names.h"  // NOLINT(build/include): needs the unnamed namespace
+
 TEST(Array, MakeZeroFillsAndRecordsDimensions) {
     auto array = tk::Array<int>::Make({4, 4});
     EXPECT_EQ(array.Dimensions(), 2);

@@ -6,6 +6,8 @@
 
 namespace {
 
+#include "case_names.h"  // NOLINT(build/include): needs the unnamed namespace
+
 using testapp::Game;
 using testboard::Grid;
 namespace qtkey = tk::testing::qtkey;

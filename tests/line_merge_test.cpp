@@ -19,6 +19,8 @@ void PrintTo(const Line& line, std::ostream* out) {
 
 namespace {
 
+#include "case_names.h"  // NOLINT(build/include): needs the unnamed namespace
+
 using engine::Line;
 
 struct MergeCase {

@@ -10,6 +10,8 @@
 
 namespace {
 
+#include "case_names.h"  // NOLINT(build/include): needs the unnamed namespace
+
 using testboard::Grid;
 using testboard::RecordingBoard;
 using Values = std::array<std::int32_t, 4>;

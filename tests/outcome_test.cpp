@@ -7,6 +7,8 @@
 
 namespace {
 
+#include "case_names.h"  // NOLINT(build/include): needs the unnamed namespace
+
 using testboard::Grid;
 
 struct OutcomeCase {

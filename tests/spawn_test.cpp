@@ -12,6 +12,8 @@
 
 namespace {
 
+#include "case_names.h"  // NOLINT(build/include): needs the unnamed namespace
+
 using testboard::Grid;
 
 std::uint32_t fixedTick = 0;

@@ -10,6 +10,8 @@
 
 namespace {
 
+#include "case_names.h"  // NOLINT(build/include): needs the unnamed namespace
+
 using tk::ControlRef;
 namespace prop = tk::prop;
 namespace qtkey = tk::testing::qtkey;
