@@ -68,7 +68,10 @@ int main(int argc, char** argv) {
     QPalette palette = window.palette();
     palette.setColor(QPalette::Window, QColor(194, 184, 169));
     window.setPalette(palette);
+    // The same face as the game's tiles, so both pay for the same font.
     QFont font = window.font();
+    font.setFamilies({QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"),
+                      QStringLiteral("WenQuanYi Micro Hei")});
     font.setPixelSize(52);
     font.setBold(true);
     window.setFont(font);
