@@ -117,17 +117,17 @@ Qt::Alignment ToQtAlignment(Align horizontal, Align vertical) {
     return alignment;
 }
 
-QFont ToQFont(const FontSpec& spec) {
-    QFont font(QString::fromUtf8(spec.face.data(), static_cast<qsizetype>(spec.face.size())));
+QFont ToQFont(const FontSpec& wanted) {
+    QFont font(QString::fromUtf8(wanted.face.data(), static_cast<qsizetype>(wanted.face.size())));
     // A Chinese character set asks for a Chinese face where the named one is missing: those keep
     // the named face's proportions far better than a Latin sans, whose bold digits run wider.
-    if (spec.charset == 134 || spec.charset == 136) {
+    if (wanted.charset == 134 || wanted.charset == 136) {
         font.setFamilies({font.family(), QStringLiteral("Microsoft YaHei"),
                           QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
                           QStringLiteral("Droid Sans Fallback")});
     }
     // The family bits of pitch-and-family name the kind of face to fall back on.
-    switch (spec.pitchAndFamily & 0xF0) {
+    switch (wanted.pitchAndFamily & 0xF0) {
         case 0x10:
             font.setStyleHint(QFont::Serif);
             break;
@@ -146,16 +146,16 @@ QFont ToQFont(const FontSpec& spec) {
         default:
             break;
     }
-    if (spec.height < 0) {
-        font.setPixelSize(-spec.height);
-    } else if (spec.height > 0) {
+    if (wanted.height < 0) {
+        font.setPixelSize(-wanted.height);
+    } else if (wanted.height > 0) {
         // A positive height is the whole cell; the character itself is about four fifths of it.
-        font.setPixelSize(spec.height * 4 / 5);
+        font.setPixelSize(wanted.height * 4 / 5);
     }
-    font.setWeight(static_cast<QFont::Weight>(std::clamp(spec.weight, 1, 1000)));
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
-    font.setStrikeOut(spec.strikeOut);
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(wanted.weight, 1, 1000)));
+    font.setItalic(wanted.italic);
+    font.setUnderline(wanted.underline);
+    font.setStrikeOut(wanted.strikeOut);
     return font;
 }
 
