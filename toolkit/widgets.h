@@ -28,7 +28,7 @@ int ModifierBits(Qt::KeyboardModifiers modifiers);
 // The platform-neutral virtual-key code of a Qt key; 0 for keys the game has no code for.
 int VirtualKey(int qtKey);
 Qt::Alignment ToQtAlignment(Align horizontal, Align vertical);
-QFont ToQFont(const FontSpec& spec);
+QFont ToQFont(const FontSpec& wanted);
 
 // Whether the display server holds the key of this native scan code down right now; false where
 // the platform cannot tell.
