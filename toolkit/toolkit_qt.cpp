@@ -26,9 +26,7 @@
 #include <thread>
 #include <vector>
 
-#include "toolkit/testing.h"
-#include "toolkit/toolkit.h"
-#include "toolkit/widgets.h"
+#include "toolkit/registry.h"
 
 #if defined(__unix__) && !defined(__APPLE__)
 #include <xcb/xcb.h>
@@ -36,48 +34,7 @@
 #endif
 
 namespace tk {
-namespace {
-
-using detail::ButtonWidget;
-using detail::EventHandlers;
-using detail::LabelWidget;
-using detail::WindowWidget;
-
-struct ControlEntry {
-    QPointer<QWidget> widget;
-    ControlKind kind = ControlKind::kLabel;
-    std::string name;
-};
-
-struct WindowEntry {
-    int id = 0;
-    QPointer<WindowWidget> widget;
-    std::vector<ControlEntry> controls;  // control id n is controls[n - 1]
-    int alpha = 255;
-    bool positionChecked = false;
-};
-
-// Everything the toolkit keeps. Never destroyed: the process may end from any point (a fatal
-// error, ExitProgram inside a handler), and nothing here needs tearing down for that.
-struct Toolkit {
-    QApplication* app = nullptr;
-    std::vector<WindowEntry> windows;
-    int nextWindowId = 1;
-    std::vector<void (*)()> exitRoutines;
-    bool inFatal = false;
-    std::thread::id guiThread;
-    // Opacity changes from other threads travel through this object's event queue.
-    // The changes themselves wait in a queue of our own under the mutex, so the hand-over from
-    // one thread to the other is plain to see (for ThreadSanitizer too, which cannot look into
-    // Qt's own queue).
-    QObject* dispatcher = nullptr;
-    std::mutex dispatchMutex;
-    std::deque<std::pair<NativeHandle, int>> alphaQueue;
-    // Test hooks.
-    int autoAnswer = testing::kLeaveOpen;
-    std::vector<testing::ShownMessage> shown;
-    void (*alphaObserver)(NativeHandle, int) = nullptr;
-};
+namespace detail {
 
 Toolkit& Kit() {
     static Toolkit* kit = new Toolkit;
@@ -119,7 +76,7 @@ WindowEntry& WindowOf(ControlRef ref) {
 }
 
 // The one place where a reference becomes a widget.
-QWidget* WidgetOf(ControlRef ref, ControlKind* kind = nullptr) {
+QWidget* WidgetOf(ControlRef ref, ControlKind* kind) {
     WindowEntry& window = WindowOf(ref);
     if (ref.control == 0) {
         return window.widget;
@@ -148,6 +105,26 @@ bool HasVisibleDisplay() {
     const QString platform = QGuiApplication::platformName();
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
+
+WindowEntry* EntryForHandle(NativeHandle handle) {
+    for (WindowEntry& entry : Kit().windows) {
+        if (entry.widget != nullptr && entry.widget->winId() == handle) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+namespace {
+
+using detail::ButtonWidget;
+using detail::EventHandlers;
+using detail::LabelWidget;
+using detail::WindowWidget;
 
 // Each geometry change reaches the display server before the next one, so a run of them is seen
 // as motion rather than one jump at the end.
@@ -235,15 +212,6 @@ void RunExitRoutines() {
     for (auto routine : routines) {
         routine();
     }
-}
-
-WindowEntry* EntryForHandle(NativeHandle handle) {
-    for (WindowEntry& entry : Kit().windows) {
-        if (entry.widget != nullptr && entry.widget->winId() == handle) {
-            return &entry;
-        }
-    }
-    return nullptr;
 }
 
 void ApplyAlpha(NativeHandle handle, int alpha) {
@@ -570,127 +538,6 @@ void RunMessageLoop() {
     }
 }
 
-bool detail::KeyStillDown(quint32 nativeScanCode) {
-#ifdef QUILLOMAR_HAS_XCB
-    if (nativeScanCode == 0 || nativeScanCode > 255 || Kit().app == nullptr ||
-        QGuiApplication::platformName() != QLatin1String("xcb")) {
-        return false;
-    }
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr) {
-        return false;
-    }
-    xcb_connection_t* connection = x11->connection();
-    xcb_query_keymap_reply_t* keymap =
-        xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr);
-    if (keymap == nullptr) {
-        return false;
-    }
-    const bool down = (keymap->keys[nativeScanCode / 8] >> (nativeScanCode % 8)) & 1;
-    std::free(keymap);
-    return down;
-#else
-    (void)nativeScanCode;
-    return false;
-#endif
-}
-
-void detail::SyncWindowPosition(QWidget* window) {
-#ifdef QUILLOMAR_HAS_XCB
-    if (Kit().app == nullptr || QGuiApplication::platformName() != QLatin1String("xcb") ||
-        !window->isVisible() || window->width() == 0 || window->height() == 0) {
-        return;
-    }
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr) {
-        return;
-    }
-    xcb_connection_t* connection = x11->connection();
-    const auto id = static_cast<xcb_window_t>(window->winId());
-    xcb_get_geometry_reply_t* geometry =
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
-    if (geometry == nullptr) {
-        return;
-    }
-    xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
-        connection, xcb_translate_coordinates(connection, id, geometry->root, 0, 0), nullptr);
-    std::free(geometry);
-    if (origin == nullptr) {
-        return;
-    }
-    const QPoint actual(origin->dst_x, origin->dst_y);
-    std::free(origin);
-    if (actual != window->geometry().topLeft()) {
-        window->move(window->pos() + (actual - window->geometry().topLeft()));
-    }
-#else
-    (void)window;
-#endif
-}
-
-bool detail::StartManagedMove(QWidget* window, QPoint globalPressPos) {
-#ifdef QUILLOMAR_HAS_XCB
-    if (Kit().app == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) {
-        return false;
-    }
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr) {
-        return false;
-    }
-    xcb_connection_t* connection = x11->connection();
-    auto intern = [connection](const char* name) {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            connection,
-            xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-            nullptr);
-        const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        std::free(reply);
-        return atom;
-    };
-    const xcb_atom_t moveResize = intern("_NET_WM_MOVERESIZE");
-    const xcb_atom_t supported = intern("_NET_SUPPORTED");
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    // Only a window manager that says it moves windows on request is asked to.
-    xcb_get_property_reply_t* list = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, root, supported, XCB_ATOM_ATOM, 0, 4096),
-        nullptr);
-    bool offered = false;
-    if (list != nullptr) {
-        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(list));
-        const int count =
-            xcb_get_property_value_length(list) / static_cast<int>(sizeof(xcb_atom_t));
-        offered = std::find(atoms, atoms + count, moveResize) != atoms + count;
-        std::free(list);
-    }
-    if (!offered) {
-        return false;
-    }
-    // The press's own screen position, straight from the server's event: the move starts where
-    // the button went down, whatever Qt believes about the window's place.
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = static_cast<xcb_window_t>(window->winId());
-    message.type = moveResize;
-    message.data.data32[0] = static_cast<std::uint32_t>(globalPressPos.x());
-    message.data.data32[1] = static_cast<std::uint32_t>(globalPressPos.y());
-    message.data.data32[2] = 8;  // move
-    message.data.data32[3] = 1;  // with the left button
-    message.data.data32[4] = 1;  // asked for by an ordinary application
-    // The window manager cannot take the pointer while the press still holds it here.
-    xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
-    xcb_send_event(connection, 0, root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
-    xcb_flush(connection);
-    return true;
-#else
-    (void)window;
-    (void)globalPressPos;
-    return false;
-#endif
-}
-
 QWidget* detail::WindowForHandle(NativeHandle handle) {
     WindowEntry* entry = EntryForHandle(handle);
     return entry != nullptr ? entry->widget.data() : nullptr;
@@ -989,167 +836,4 @@ void SleepMs(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(std::max(milliseconds, 0)));
 }
 
-// ---- Test hooks ----
-
-namespace testing {
-
-void AnswerMessageBoxes(int answer) {
-    Kit().autoAnswer = answer;
-}
-
-std::vector<ShownMessage> TakeShownMessages() {
-    std::vector<ShownMessage> shown;
-    shown.swap(Kit().shown);
-    return shown;
-}
-
-void ProcessEvents(int milliseconds) {
-    if (milliseconds <= 0) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        return;
-    }
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
-
-void RunLater(void (*routine)(), int milliseconds) {
-    QTimer::singleShot(std::max(milliseconds, 0), Kit().app, routine);
-}
-
-void SendKey(ControlRef target, int qtKey, int qtModifiers, bool release, bool autoRepeat) {
-    QWidget* widget = WidgetOf(target);
-    const QString text = (qtKey >= 0x20 && qtKey < 0x7F) ? QString(QChar(qtKey)) : QString();
-    QKeyEvent event(release ? QEvent::KeyRelease : QEvent::KeyPress, qtKey,
-                    Qt::KeyboardModifiers(qtModifiers), text, autoRepeat);
-    QApplication::sendEvent(widget, &event);
-}
-
-void TypeKey(ControlRef target, int qtKey, int qtModifiers) {
-    SendKey(target, qtKey, qtModifiers, false);
-    SendKey(target, qtKey, qtModifiers, true);
-    ProcessEvents();
-}
-
-void SendMouse(ControlRef target, Event event, int x, int y) {
-    QWidget* widget = WidgetOf(target);
-    const bool press = event == Event::kLeftPressed || event == Event::kRightPressed;
-    const Qt::MouseButton button = (event == Event::kLeftPressed || event == Event::kLeftReleased)
-                                       ? Qt::LeftButton
-                                       : Qt::RightButton;
-    const QPointF local(x, y);
-    QMouseEvent mouse(press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, local,
-                      widget->mapToGlobal(local), button, press ? button : Qt::NoButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(widget, &mouse);
-}
-
-void RequestClose(ControlRef window) {
-    WidgetOf(ControlRef{window.window, 0})->close();
-}
-
-ControlRef ControlAt(ControlRef window, int x, int y) {
-    WindowEntry& entry = WindowOf(window);
-    QWidget* child = entry.widget->childAt(x, y);
-    for (std::size_t i = 0; i < entry.controls.size(); ++i) {
-        if (child != nullptr && entry.controls[i].widget == child) {
-            return ControlRef{window.window, static_cast<std::int32_t>(i + 1)};
-        }
-    }
-    return ControlRef{window.window, 0};
-}
-
-bool WindowExists(ControlRef window) {
-    return FindWindowEntry(window.window) != nullptr;
-}
-
-bool HasFocus(ControlRef window) {
-    QWidget* widget = WidgetOf(ControlRef{window.window, 0});
-    return QApplication::focusWidget() == widget;
-}
-
-int WindowAlpha(ControlRef window) {
-    return WindowOf(window).alpha;
-}
-
-bool InShape(ControlRef window, int x, int y) {
-    QWidget* widget = WidgetOf(ControlRef{window.window, 0});
-    return widget->rect().contains(x, y) &&
-           (widget->mask().isEmpty() || widget->mask().contains(QPoint(x, y)));
-}
-
-bool IsFrameless(ControlRef window) {
-    return WidgetOf(ControlRef{window.window, 0})->windowFlags() & Qt::FramelessWindowHint;
-}
-
-bool IsAlwaysOnTop(ControlRef window) {
-    return WidgetOf(ControlRef{window.window, 0})->windowFlags() & Qt::WindowStaysOnTopHint;
-}
-
-std::string Caption(ControlRef window) {
-    return WidgetOf(ControlRef{window.window, 0})->windowTitle().toStdString();
-}
-
-FontInfo LabelFont(ControlRef label) {
-    ControlKind kind = ControlKind::kLabel;
-    QWidget* widget = WidgetOf(label, &kind);
-    if (kind != ControlKind::kLabel || label.control == 0) {
-        Fail("not a label", label);
-    }
-    const auto* l = static_cast<LabelWidget*>(widget);
-    const QFontInfo info(l->font());
-    FontInfo font{.family = info.family().toStdString(),
-                  .pixelSize = info.pixelSize(),
-                  .bold = info.bold(),
-                  .textColour = l->textColour,
-                  .horizontal = Align::kNear,
-                  .vertical = Align::kNear};
-    if (l->alignment & Qt::AlignHCenter) {
-        font.horizontal = Align::kCentre;
-    } else if (l->alignment & Qt::AlignRight) {
-        font.horizontal = Align::kFar;
-    }
-    if (l->alignment & Qt::AlignVCenter) {
-        font.vertical = Align::kCentre;
-    } else if (l->alignment & Qt::AlignBottom) {
-        font.vertical = Align::kFar;
-    }
-    return font;
-}
-
-std::string AccessibleName(ControlRef ref) {
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(WidgetOf(ref));
-    return accessible != nullptr ? accessible->text(QAccessible::Name).toStdString() : "";
-}
-
-std::vector<Colour> Grab(ControlRef ref) {
-    QWidget* widget = WidgetOf(ref);
-    const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    std::vector<Colour> pixels;
-    pixels.reserve(static_cast<std::size_t>(image.width()) * image.height());
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb pixel = image.pixel(x, y);
-            pixels.push_back(Rgb(qRed(pixel), qGreen(pixel), qBlue(pixel)));
-        }
-    }
-    return pixels;
-}
-
-int PaintCount(ControlRef label) {
-    ControlKind kind = ControlKind::kLabel;
-    QWidget* widget = WidgetOf(label, &kind);
-    if (kind != ControlKind::kLabel || label.control == 0) {
-        Fail("not a label", label);
-    }
-    return static_cast<LabelWidget*>(widget)->paints;
-}
-
-void SetAlphaObserver(void (*observer)(NativeHandle, int)) {
-    Kit().alphaObserver = observer;
-}
-
-}  // namespace testing
 }  // namespace tk
