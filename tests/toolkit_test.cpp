@@ -41,9 +41,9 @@ constexpr tk::Binding kWindowBindings[] = {{tk::Event::kCreated, "created"},
 constexpr tk::Binding kTileBindings[] = {{tk::Event::kRightReleased, "right"}};
 constexpr tk::Binding kButtonBindings[] = {{tk::Event::kClicked, "click"}};
 
+// Only what differs from a control's or window's defaults is written out.
 const tk::ControlForm kControls[] = {
     {.name = "tile",
-     .kind = tk::ControlKind::kLabel,
      .left = 10,
      .top = 10,
      .width = 50,
@@ -51,44 +51,17 @@ const tk::ControlForm kControls[] = {
      .visible = false,
      .text = "7",
      .textColour = tk::Rgb(0, 136, 255),
-     .backColour = tk::kButtonFace,
      .font = tk::FontSpec{.face = "微软雅黑", .height = -20, .weight = 700},
      .horizontal = tk::Align::kCentre,
-     .vertical = tk::Align::kCentre,
-     .wordWrap = false,
-     .tabStop = false,
      .bindings = kTileBindings},
-    {.name = "background",
-     .kind = tk::ControlKind::kLabel,
-     .left = 0,
-     .top = 0,
-     .width = 200,
-     .height = 200,
-     .visible = true,
-     .text = "",
-     .textColour = tk::Rgb(0, 0, 0),
-     .backColour = tk::kButtonFace,
-     .font = std::nullopt,
-     .horizontal = tk::Align::kNear,
-     .vertical = tk::Align::kCentre,
-     .wordWrap = false,
-     .tabStop = false,
-     .bindings = {}},
+    {.name = "background", .width = 200, .height = 200},
     {.name = "button",
      .kind = tk::ControlKind::kButton,
      .left = 100,
      .top = 100,
      .width = 60,
      .height = 30,
-     .visible = true,
      .text = "上",
-     .textColour = tk::Rgb(0, 0, 0),
-     .backColour = tk::kButtonFace,
-     .font = std::nullopt,
-     .horizontal = tk::Align::kNear,
-     .vertical = tk::Align::kCentre,
-     .wordWrap = false,
-     .tabStop = false,
      .bindings = kButtonBindings},
 };
 
@@ -98,13 +71,9 @@ const tk::WindowForm kForm{.name = "test window",
                            .top = 30,
                            .width = 200,
                            .height = 200,
-                           .startCentred = false,
                            .borderless = true,
                            .alwaysOnTop = true,
-                           .showInTaskbar = true,
-                           .escapeCloses = false,
                            .dragAnywhere = true,
-                           .backColour = tk::kButtonFace,
                            .bindings = kWindowBindings,
                            .controls = kControls};
 
@@ -425,21 +394,8 @@ TEST_P(FatalPaths, ExitWith255WithoutRunningExitRoutines) {
 }
 
 const tk::Binding kMissingBinding[] = {{tk::Event::kCreated, "nobody"}};
-const tk::WindowForm kUnloadable{.name = "broken",
-                                 .caption = "",
-                                 .left = 0,
-                                 .top = 0,
-                                 .width = 10,
-                                 .height = 10,
-                                 .startCentred = false,
-                                 .borderless = false,
-                                 .alwaysOnTop = false,
-                                 .showInTaskbar = true,
-                                 .escapeCloses = false,
-                                 .dragAnywhere = false,
-                                 .backColour = tk::kButtonFace,
-                                 .bindings = kMissingBinding,
-                                 .controls = {}};
+const tk::WindowForm kUnloadable{
+    .name = "broken", .width = 10, .height = 10, .bindings = kMissingBinding};
 
 INSTANTIATE_TEST_SUITE_P(
     Toolkit, FatalPaths,
