@@ -1,0 +1,126 @@
+// The Win32 backend's registry of windows and controls, and the helpers its files share. Internal
+// to toolkit/win32/: it includes windows.h, which nothing above the toolkit sees.
+#pragma once
+
+#ifndef UNICODE
+#define UNICODE
+#endif
+#ifndef _UNICODE
+#define _UNICODE
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/toolkit.h"
+
+namespace tk::detail {
+
+// What a window or control does with its events: the handlers its form bound, shared by copies.
+struct EventHandlers {
+    PlainHandler created = nullptr;
+    PlainHandler clicked = nullptr;
+    KeyHandler keyReleased = nullptr;
+    MouseHandler leftPressed = nullptr;
+    MouseHandler leftReleased = nullptr;
+    MouseHandler rightPressed = nullptr;
+    MouseHandler rightReleased = nullptr;
+};
+
+// How a label looks; a copy takes all of it, the font included.
+struct LabelLook {
+    std::wstring text;
+    Colour textColour = Rgb(0, 0, 0);
+    Colour backColour = kButtonFace;
+    UINT format = DT_LEFT | DT_VCENTER;  // DrawText alignment flags
+    bool wordWrap = false;
+};
+
+struct ControlEntry {
+    HWND hwnd = nullptr;
+    ControlKind kind = ControlKind::kLabel;
+    std::string name;  // empty for copies
+    EventHandlers handlers;
+    LabelLook look;
+    HFONT font = nullptr;  // owned by the window's font list
+    std::wstring accessiblePrefix;
+    // Mouse buttons pressed on this control and not yet released: a release counts only after a
+    // press on the same control, as a click does.
+    bool leftDown = false;
+    bool rightDown = false;
+};
+
+struct WindowEntry {
+    int id = 0;
+    HWND hwnd = nullptr;
+    EventHandlers handlers;
+    bool dragAnywhere = false;
+    Colour backColour = kButtonFace;
+    std::vector<std::unique_ptr<ControlEntry>> controls;  // control id n is controls[n - 1]
+    std::vector<HFONT> fonts;                             // deleted with the window
+    bool rightDown = false;
+};
+
+// Private messages. kApplyAlpha goes to the dispatcher window with the target in wParam and the
+// opacity in lParam; posted messages keep their order, so the changes apply in call order.
+inline constexpr UINT kApplyAlpha = WM_APP + 1;
+
+// Everything the backend keeps. Never destroyed: the process may end from any point.
+struct Toolkit {
+    bool started = false;
+    DWORD guiThread = 0;
+    HINSTANCE instance = nullptr;
+    HWND dispatcher = nullptr;  // message-only window that applies work from other threads
+    HFONT defaultFont = nullptr;
+    std::vector<std::unique_ptr<WindowEntry>> windows;
+    int nextWindowId = 1;
+    std::vector<void (*)()> exitRoutines;
+    bool inFatal = false;
+    // Opacity changes posted and not applied yet; the GUI thread applies at once only when none
+    // is waiting, so an earlier change never lands after a later one.
+    LONG pendingAlpha = 0;
+};
+
+Toolkit& Kit();
+bool IsGuiThread();
+
+std::wstring Widen(std::string_view text);
+std::string Narrow(std::wstring_view text);
+void PrintError(std::string_view message);
+
+// A bad reference is fatal; the message names it.
+[[noreturn]] void Fail(const char* what, ControlRef ref);
+WindowEntry* FindWindowEntry(int id);
+WindowEntry& WindowOf(ControlRef ref);
+// The one place where a reference becomes a window handle; kind is set for controls.
+HWND HandleOf(ControlRef ref, ControlEntry** control = nullptr);
+WindowEntry* EntryForHandle(HWND hwnd);
+ControlEntry* ControlForHandle(HWND hwnd);
+// The reference of a window or control of the program; the null reference for other handles.
+ControlRef RefForHandle(HWND hwnd);
+
+COLORREF ToColorRef(Colour colour);
+HFONT CreateFormFont(const FontSpec& spec);
+
+// Window classes and their procedures (window_procs.cpp).
+bool RegisterClasses(HINSTANCE instance);
+HWND CreateMainWindow(WindowEntry& entry, const WindowForm& form);
+HWND CreateControlWindow(WindowEntry& window, ControlEntry& control, int left, int top, int width,
+                         int height, bool visible, const std::wstring& text);
+void PaintLabel(HDC dc, const ControlEntry& label, const RECT& area);
+
+// The message-only window through which other threads hand opacity changes to the GUI thread
+// (opacity.cpp).
+HWND CreateDispatcher(HINSTANCE instance);
+
+// Re-announces the label's accessible name after its text changed (accessibility.cpp).
+void UpdateAccessibleName(ControlEntry& label);
+void ReleaseAccessibility();
+
+}  // namespace tk::detail

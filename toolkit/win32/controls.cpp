@@ -1,0 +1,188 @@
+// Windows and controls on Win32: properties, text, copies and their stacking, moves, the screen,
+// native handles and the keyboard focus.
+#include <algorithm>
+
+#include "toolkit/win32/backend.h"
+
+namespace tk {
+
+using namespace detail;
+
+namespace {
+
+// The rectangle of a window in screen pixels, or of a control in its window's client pixels.
+RECT PlaceOf(HWND hwnd, bool isWindow) {
+    RECT rect{};
+    GetWindowRect(hwnd, &rect);
+    if (!isWindow) {
+        MapWindowPoints(HWND_DESKTOP, GetParent(hwnd), reinterpret_cast<POINT*>(&rect), 2);
+    }
+    return rect;
+}
+
+void Place(HWND hwnd, int left, int top, int width, int height) {
+    SetWindowPos(hwnd, nullptr, left, top, width, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
+}  // namespace
+
+std::int32_t ReadProperty(ControlRef ref, int property) {
+    ControlEntry* control = nullptr;
+    HWND hwnd = HandleOf(ref, &control);
+    const RECT rect = PlaceOf(hwnd, control == nullptr);
+    switch (property) {
+        case prop::kLeft:
+            return rect.left;
+        case prop::kTop:
+            return rect.top;
+        case prop::kWidth:
+            return rect.right - rect.left;
+        case prop::kHeight:
+            return rect.bottom - rect.top;
+        case prop::kVisible:
+            return (GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0 ? 1 : 0;
+        case prop::kBackColour:
+            if (control == nullptr) {
+                return WindowOf(ref).backColour;
+            }
+            if (control->kind == ControlKind::kLabel) {
+                return control->look.backColour;
+            }
+            break;
+        default:
+            break;
+    }
+    Fail("property not readable as a number", ref);
+}
+
+void WriteProperty(ControlRef ref, int property, std::int32_t value) {
+    ControlEntry* control = nullptr;
+    HWND hwnd = HandleOf(ref, &control);
+    const RECT rect = PlaceOf(hwnd, control == nullptr);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    const int size = std::max(value, 0);  // every size down to 0; below it counts as 0
+    switch (property) {
+        case prop::kLeft:
+            Place(hwnd, value, rect.top, width, height);
+            break;
+        case prop::kTop:
+            Place(hwnd, rect.left, value, width, height);
+            break;
+        case prop::kWidth:
+            Place(hwnd, rect.left, rect.top, size, height);
+            break;
+        case prop::kHeight:
+            Place(hwnd, rect.left, rect.top, width, size);
+            break;
+        case prop::kVisible:
+            ShowWindow(hwnd, value != 0 ? SW_SHOWNA : SW_HIDE);
+            break;
+        case prop::kBackColour:
+            if (control == nullptr) {
+                WindowOf(ref).backColour = value;
+            } else if (control->kind == ControlKind::kLabel) {
+                control->look.backColour = value;
+            } else {
+                Fail("property not writable as a number", ref);
+            }
+            InvalidateRect(hwnd, nullptr, FALSE);
+            break;
+        default:
+            Fail("property not writable as a number", ref);
+    }
+}
+
+void WriteProperty(ControlRef ref, int property, std::string_view text) {
+    ControlEntry* control = nullptr;
+    HWND hwnd = HandleOf(ref, &control);
+    if (property != prop::kText) {
+        Fail("property not writable as text", ref);
+    }
+    std::wstring wide = Widen(text);
+    if (control == nullptr || control->kind == ControlKind::kButton) {
+        SetWindowTextW(hwnd, wide.c_str());
+        return;
+    }
+    // Every write repaints; only a new text is news to a screen reader.
+    if (wide != control->look.text) {
+        control->look.text = std::move(wide);
+        UpdateAccessibleName(*control);
+    }
+    InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+std::string ReadText(ControlRef ref, int property) {
+    ControlEntry* control = nullptr;
+    HWND hwnd = HandleOf(ref, &control);
+    if (property != prop::kText) {
+        Fail("property not readable as text", ref);
+    }
+    if (control != nullptr && control->kind == ControlKind::kLabel) {
+        return Narrow(control->look.text);
+    }
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+    text.resize(
+        static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+    return Narrow(text);
+}
+
+bool CopyControl(ControlRef templateRef, ControlRef& copy) {
+    ControlEntry* source = nullptr;
+    HWND sourceHwnd = HandleOf(templateRef, &source);
+    if (source == nullptr) {
+        Fail("a window cannot be copied as a control", templateRef);
+    }
+    WindowEntry& window = WindowOf(templateRef);
+    auto made = std::make_unique<ControlEntry>();
+    made->kind = source->kind;
+    made->handlers = source->handlers;
+    made->look = source->look;
+    made->font = source->font;
+    std::wstring text;
+    if (source->kind == ControlKind::kButton) {
+        text.resize(static_cast<std::size_t>(GetWindowTextLengthW(sourceHwnd)) + 1);
+        text.resize(static_cast<std::size_t>(
+            GetWindowTextW(sourceHwnd, text.data(), static_cast<int>(text.size()))));
+    }
+    const RECT rect = PlaceOf(sourceHwnd, false);
+    ControlEntry& placed = *made;
+    window.controls.push_back(std::move(made));
+    if (CreateControlWindow(window, placed, rect.left, rect.top, rect.right - rect.left,
+                            rect.bottom - rect.top, false, text) == nullptr) {
+        window.controls.pop_back();
+        return false;
+    }
+    // Directly beneath the template: the copy follows it in the stacking order.
+    SetWindowPos(placed.hwnd, sourceHwnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    copy = ControlRef{templateRef.window, static_cast<std::int32_t>(window.controls.size())};
+    return true;
+}
+
+void MoveControl(ControlRef ref, int left, int top) {
+    ControlEntry* control = nullptr;
+    HWND hwnd = HandleOf(ref, &control);
+    SetWindowPos(hwnd, nullptr, left, top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
+int ScreenWidth() {
+    return GetSystemMetrics(SM_CXSCREEN);
+}
+
+int ScreenHeight() {
+    return GetSystemMetrics(SM_CYSCREEN);
+}
+
+NativeHandle WindowHandle(ControlRef window) {
+    return reinterpret_cast<NativeHandle>(HandleOf(ControlRef{window.window, 0}));
+}
+
+void FocusWindow(ControlRef window) {
+    HWND hwnd = HandleOf(ControlRef{window.window, 0});
+    SetForegroundWindow(hwnd);
+    SetFocus(hwnd);
+}
+
+}  // namespace tk

@@ -1,0 +1,426 @@
+// The window classes of the Win32 backend: the main window, painted labels and push buttons that
+// never take the focus, with their painting, keys, mouse and the window's drag-anywhere move.
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+#include "toolkit/win32/backend.h"
+
+namespace tk::detail {
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"Quillomar.Window";
+constexpr wchar_t kLabelClass[] = L"Quillomar.Label";
+
+WNDPROC buttonProc = nullptr;  // the system button's own procedure, under ours
+
+int SignedLow(LPARAM value) {
+    return static_cast<short>(LOWORD(static_cast<DWORD_PTR>(value)));
+}
+int SignedHigh(LPARAM value) {
+    return static_cast<short>(HIWORD(static_cast<DWORD_PTR>(value)));
+}
+
+int ModifierBits() {
+    int bits = 0;
+    if (GetKeyState(VK_CONTROL) < 0) {
+        bits |= kModCtrl;
+    }
+    if (GetKeyState(VK_SHIFT) < 0) {
+        bits |= kModShift;
+    }
+    if (GetKeyState(VK_MENU) < 0) {
+        bits |= kModAlt;
+    }
+    return bits;
+}
+
+// Keypad digits arrive as the digits they show, so a key has one code wherever it sits.
+int VirtualKey(WPARAM code) {
+    if (code >= VK_NUMPAD0 && code <= VK_NUMPAD9) {
+        return static_cast<int>('0' + (code - VK_NUMPAD0));
+    }
+    return static_cast<int>(code);
+}
+
+void Raise(MouseHandler handler, LPARAM position) {
+    if (handler != nullptr) {
+        handler(SignedLow(position), SignedHigh(position), ModifierBits());
+    }
+}
+
+bool Inside(HWND hwnd, LPARAM position) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    const POINT point{SignedLow(position), SignedHigh(position)};
+    return PtInRect(&client, point) != 0;
+}
+
+// Moves the window with the mouse as a press on its title bar would: the system (or the window
+// manager under it) runs the move. Only while the left button is really down, so a press that
+// no longer holds the mouse does not start a move that waits for a release.
+void StartDrag(HWND window) {
+    if (GetKeyState(VK_LBUTTON) >= 0) {
+        return;
+    }
+    POINT cursor;
+    GetCursorPos(&cursor);
+    ReleaseCapture();
+    SendMessageW(window, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(cursor.x, cursor.y));
+}
+
+WindowEntry* WindowEntryOf(HWND hwnd) {
+    return reinterpret_cast<WindowEntry*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
+ControlEntry* ControlEntryOf(HWND hwnd) {
+    return reinterpret_cast<ControlEntry*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
+bool ParentDragsAnywhere(HWND control) {
+    const WindowEntry* window = WindowEntryOf(GetParent(control));
+    return window != nullptr && window->dragAnywhere;
+}
+
+// The registry's side of a window going away: its fonts, then the entry itself.
+void ForgetWindow(HWND hwnd) {
+    auto& windows = Kit().windows;
+    for (auto& entry : windows) {
+        if (entry->hwnd == hwnd) {
+            for (HFONT font : entry->fonts) {
+                DeleteObject(font);
+            }
+            entry->fonts.clear();
+            entry->hwnd = nullptr;
+        }
+    }
+    std::erase_if(windows, [](const auto& entry) { return entry->hwnd == nullptr; });
+}
+
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* entry =
+            static_cast<WindowEntry*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        entry->hwnd = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(entry));
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    WindowEntry* entry = WindowEntryOf(hwnd);
+    if (entry == nullptr) {
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    switch (message) {
+        case WM_GETMINMAXINFO:
+            // Every size down to 0: the collapse shrinks the window to a point.
+            reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{0, 0};
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(hwnd, &paint);
+            HBRUSH brush = CreateSolidBrush(ToColorRef(entry->backColour));
+            FillRect(dc, &paint.rcPaint, brush);
+            DeleteObject(brush);
+            EndPaint(hwnd, &paint);
+            return 0;
+        }
+        case WM_KEYDOWN:
+            // Keys act on release; a held key repeats its press, never its release.
+            return 0;
+        case WM_SYSKEYUP:
+        case WM_KEYUP:
+            // Taken here, so that releasing Alt does not open the (absent) window menu.
+            if (entry->handlers.keyReleased != nullptr) {
+                entry->handlers.keyReleased(VirtualKey(wParam), ModifierBits());
+            }
+            return 0;
+        case WM_LBUTTONDOWN:
+            if (entry->dragAnywhere) {
+                StartDrag(hwnd);
+                return 0;
+            }
+            Raise(entry->handlers.leftPressed, lParam);
+            return 0;
+        case WM_LBUTTONUP:
+            if (!entry->dragAnywhere) {
+                Raise(entry->handlers.leftReleased, lParam);
+            }
+            return 0;
+        case WM_RBUTTONDOWN:
+            entry->rightDown = true;
+            Raise(entry->handlers.rightPressed, lParam);
+            return 0;
+        case WM_RBUTTONUP:
+            if (std::exchange(entry->rightDown, false) && Inside(hwnd, lParam)) {
+                Raise(entry->handlers.rightReleased, lParam);
+            }
+            return 0;
+        case WM_NCDESTROY:
+            ForgetWindow(hwnd);
+            break;
+        default:
+            break;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// Presses and releases on a label. A release counts only over the label that took the press, as
+// a click does; the label holds the mouse in between, so a release elsewhere comes back here.
+LRESULT LabelMouse(HWND hwnd, ControlEntry& label, UINT message, LPARAM lParam) {
+    const bool drags = ParentDragsAnywhere(hwnd);
+    switch (message) {
+        case WM_LBUTTONDOWN:
+            if (drags) {
+                StartDrag(GetParent(hwnd));
+                return 0;
+            }
+            label.leftDown = true;
+            SetCapture(hwnd);
+            Raise(label.handlers.leftPressed, lParam);
+            return 0;
+        case WM_RBUTTONDOWN:
+            label.rightDown = true;
+            SetCapture(hwnd);
+            Raise(label.handlers.rightPressed, lParam);
+            return 0;
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP: {
+            const bool left = message == WM_LBUTTONUP;
+            if (left && drags) {
+                return 0;
+            }
+            bool& down = left ? label.leftDown : label.rightDown;
+            if (!std::exchange(down, false)) {
+                return 0;
+            }
+            if (!label.leftDown && !label.rightDown && GetCapture() == hwnd) {
+                ReleaseCapture();
+            }
+            if (Inside(hwnd, lParam)) {
+                Raise(left ? label.handlers.leftReleased : label.handlers.rightReleased, lParam);
+            }
+            return 0;
+        }
+        default:
+            return 0;
+    }
+}
+
+LRESULT CALLBACK LabelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* label =
+            static_cast<ControlEntry*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        label->hwnd = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(label));
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    ControlEntry* label = ControlEntryOf(hwnd);
+    if (label == nullptr) {
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    switch (message) {
+        case WM_ERASEBKGND:
+            return 1;  // the paint covers every pixel
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(hwnd, &paint);
+            RECT client;
+            GetClientRect(hwnd, &client);
+            PaintLabel(dc, *label, client);
+            EndPaint(hwnd, &paint);
+            return 0;
+        }
+        case WM_PRINTCLIENT: {
+            RECT client;
+            GetClientRect(hwnd, &client);
+            PaintLabel(reinterpret_cast<HDC>(wParam), *label, client);
+            return 0;
+        }
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            return LabelMouse(hwnd, *label, WM_LBUTTONDOWN, lParam);
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONDBLCLK:
+            return LabelMouse(hwnd, *label, WM_RBUTTONDOWN, lParam);
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+            return LabelMouse(hwnd, *label, message, lParam);
+        case WM_CAPTURECHANGED:
+            label->leftDown = false;
+            label->rightDown = false;
+            return 0;
+        case WM_NCDESTROY:
+            label->hwnd = nullptr;
+            break;
+        default:
+            break;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// The system's push button, except that it never takes the focus: a press holds the mouse and
+// shows the button down, a release over it clicks. The window keeps the keys.
+LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    ControlEntry* button = ControlEntryOf(hwnd);
+    if (button != nullptr) {
+        switch (message) {
+            case WM_LBUTTONDOWN:
+            case WM_LBUTTONDBLCLK:
+                button->leftDown = true;
+                SetCapture(hwnd);
+                SendMessageW(hwnd, BM_SETSTATE, TRUE, 0);
+                return 0;
+            case WM_MOUSEMOVE:
+                if (button->leftDown) {
+                    SendMessageW(hwnd, BM_SETSTATE, Inside(hwnd, lParam) ? TRUE : FALSE, 0);
+                }
+                return 0;
+            case WM_LBUTTONUP:
+                if (std::exchange(button->leftDown, false)) {
+                    if (GetCapture() == hwnd) {
+                        ReleaseCapture();
+                    }
+                    SendMessageW(hwnd, BM_SETSTATE, FALSE, 0);
+                    if (Inside(hwnd, lParam) && button->handlers.clicked != nullptr) {
+                        button->handlers.clicked();
+                    }
+                }
+                return 0;
+            case WM_CAPTURECHANGED:
+                if (std::exchange(button->leftDown, false)) {
+                    SendMessageW(hwnd, BM_SETSTATE, FALSE, 0);
+                }
+                return 0;
+            case WM_NCDESTROY:
+                button->hwnd = nullptr;
+                break;
+            default:
+                break;
+        }
+    }
+    return CallWindowProcW(buttonProc, hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+COLORREF ToColorRef(Colour colour) {
+    if (colour == kButtonFace) {
+        return GetSysColor(COLOR_BTNFACE);
+    }
+    // The toolkit packs colours as COLORREF does: red in the low byte.
+    return static_cast<COLORREF>(colour) & 0x00FFFFFFu;
+}
+
+// The form's font fields are CreateFontW's own, one to one.
+HFONT CreateFormFont(const FontSpec& spec) {
+    const std::wstring face = Widen(spec.face);
+    return CreateFontW(spec.height, 0, 0, 0, spec.weight, spec.italic ? TRUE : FALSE,
+                       spec.underline ? TRUE : FALSE, spec.strikeOut ? TRUE : FALSE,
+                       static_cast<DWORD>(spec.charset), static_cast<DWORD>(spec.outPrecision),
+                       static_cast<DWORD>(spec.clipPrecision), static_cast<DWORD>(spec.quality),
+                       static_cast<DWORD>(spec.pitchAndFamily), face.c_str());
+}
+
+bool RegisterClasses(HINSTANCE instance) {
+    WNDCLASSEXW window{};
+    window.cbSize = sizeof window;
+    window.lpfnWndProc = WindowProc;
+    window.hInstance = instance;
+    window.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    window.lpszClassName = kWindowClass;
+    WNDCLASSEXW label = window;
+    label.lpfnWndProc = LabelProc;
+    label.lpszClassName = kLabelClass;
+    WNDCLASSEXW button{};
+    button.cbSize = sizeof button;
+    if (!GetClassInfoExW(nullptr, L"BUTTON", &button)) {
+        return false;
+    }
+    buttonProc = button.lpfnWndProc;
+    return RegisterClassExW(&window) != 0 && RegisterClassExW(&label) != 0;
+}
+
+HWND CreateMainWindow(WindowEntry& entry, const WindowForm& form) {
+    DWORD style = WS_CLIPCHILDREN | (form.borderless ? WS_POPUP : WS_OVERLAPPEDWINDOW);
+    DWORD exStyle = 0;
+    if (form.alwaysOnTop) {
+        exStyle |= WS_EX_TOPMOST;
+    }
+    // A borderless window is kept on the taskbar only when asked for explicitly.
+    exStyle |= form.showInTaskbar ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW;
+    const int width = std::max(form.width, 0);
+    const int height = std::max(form.height, 0);
+    int left = form.left;
+    int top = form.top;
+    if (form.startCentred) {
+        left = static_cast<int>((GetSystemMetrics(SM_CXSCREEN) - form.width) / 2.0);
+        top = static_cast<int>((GetSystemMetrics(SM_CYSCREEN) - form.height) / 2.0);
+    }
+    const std::wstring caption = Widen(form.caption);
+    return CreateWindowExW(exStyle, kWindowClass, caption.c_str(), style, left, top, width, height,
+                           nullptr, nullptr, Kit().instance, &entry);
+}
+
+HWND CreateControlWindow(WindowEntry& window, ControlEntry& control, int left, int top, int width,
+                         int height, bool visible, const std::wstring& text) {
+    const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (visible ? WS_VISIBLE : 0);
+    if (control.kind == ControlKind::kLabel) {
+        return CreateWindowExW(0, kLabelClass, L"", style, left, top, width, height, window.hwnd,
+                               nullptr, Kit().instance, &control);
+    }
+    HWND hwnd = CreateWindowExW(0, L"BUTTON", text.c_str(), style | BS_PUSHBUTTON, left, top, width,
+                                height, window.hwnd, nullptr, Kit().instance, nullptr);
+    if (hwnd == nullptr) {
+        return nullptr;
+    }
+    control.hwnd = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&control));
+    SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ButtonProc));
+    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(control.font), FALSE);
+    return hwnd;
+}
+
+// The background colour over the whole area, then the text on one line, placed by the alignment.
+void PaintLabel(HDC dc, const ControlEntry& label, const RECT& area) {
+    HBRUSH brush = CreateSolidBrush(ToColorRef(label.look.backColour));
+    FillRect(dc, &area, brush);
+    DeleteObject(brush);
+    const std::wstring& text = label.look.text;
+    if (text.empty()) {
+        return;
+    }
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, ToColorRef(label.look.textColour));
+    HGDIOBJ previous = SelectObject(dc, label.font);
+    const int length = static_cast<int>(text.size());
+    const int width = area.right - area.left;
+    HFONT smaller = nullptr;
+    SIZE extent{};
+    // A single line wider than the label (a tile of 16384 or more, say) is drawn in a smaller size
+    // of the same font rather than cut off at both ends.
+    if (!label.look.wordWrap && width > 0 &&
+        GetTextExtentPoint32W(dc, text.c_str(), length, &extent) && extent.cx > width) {
+        TEXTMETRICW metrics{};
+        LOGFONTW font{};
+        if (GetTextMetricsW(dc, &metrics) && GetObjectW(label.font, sizeof font, &font) != 0) {
+            const int pixels = metrics.tmHeight - metrics.tmInternalLeading;
+            font.lfHeight = -std::max(1, static_cast<int>(static_cast<long long>(pixels) * width *
+                                                          9 / (extent.cx * 10LL)));
+            font.lfWidth = 0;
+            smaller = CreateFontIndirectW(&font);
+            if (smaller != nullptr) {
+                SelectObject(dc, smaller);
+            }
+        }
+    }
+    RECT box = area;
+    const UINT lines = label.look.wordWrap ? DT_WORDBREAK : DT_SINGLELINE;
+    DrawTextW(dc, text.c_str(), length, &box, label.look.format | lines | DT_NOPREFIX);
+    SelectObject(dc, previous);
+    if (smaller != nullptr) {
+        DeleteObject(smaller);
+    }
+}
+
+}  // namespace tk::detail
