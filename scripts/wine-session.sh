@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Runs a command in a throw-away Windows session: a fresh Wine prefix under /tmp, a private Xvfb
+# with openbox on it, and one wineserver kept up for the whole command, so the Windows programs
+# it starts (tests, test discovery, the game) do not each pay for Wine's start. Everything is
+# stopped and removed afterwards, whatever the command's result.
+#
+#   bash scripts/wine-session.sh COMMAND [ARGS...]
+#
+# The command sees WINEPREFIX, WINEDEBUG=-all, WINELOADER (the 64-bit loader) and DISPLAY.
+set -euo pipefail
+
+scratch=$(mktemp -d /tmp/quillomar-wine.XXXXXX)
+xvfb_pid=
+openbox_pid=
+export WINEPREFIX="$scratch/prefix"
+export WINEDEBUG=-all
+# No menu entries, file associations or Mono/Gecko installers in a prefix that lives minutes.
+export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
+WINELOADER=$(command -v /usr/lib/wine/wine64 || command -v wine64 || command -v wine)
+export WINELOADER
+
+cleanup() {
+    # Only what this session started: its wineserver (by prefix), openbox and Xvfb (by pid).
+    if [[ -d "$WINEPREFIX" ]]; then
+        wineserver -k 2>/dev/null || true
+        wineserver -w 2>/dev/null || true
+    fi
+    for pid in $openbox_pid $xvfb_pid; do
+        kill "$pid" 2>/dev/null || true
+        # A window manager still starting up may not act on TERM yet.
+        for _ in $(seq 20); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -KILL "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$scratch/display" \
+    2>"$scratch/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [[ -s "$scratch/display" ]] && break
+    sleep 0.1
+done
+if [[ ! -s "$scratch/display" ]]; then
+    echo "Xvfb did not start:" >&2
+    cat "$scratch/xvfb.log" >&2
+    exit 1
+fi
+export DISPLAY=":$(head -n1 "$scratch/display")"
+# Without a window manager Wine waits about 2 s for every message box to close.
+openbox --sm-disable >/dev/null 2>&1 &
+openbox_pid=$!
+
+# One server for the whole session, kept up between programs (-p: persistent).
+mkdir -p "$WINEPREFIX"
+wineserver -p
+"$WINELOADER" wineboot -i >/dev/null 2>&1
+# Faces the game's boxes and tiles ask for, on a machine without Windows' own fonts: the dialog
+# face ("MS Shell Dlg") and the tiles' face, Microsoft YaHei by either of its names, all become
+# a CJK face that has Latin letters and digits too.
+# regedit reads a version 5 file as UTF-16, which keeps the Chinese name intact.
+{
+    printf '\xff\xfe'
+    iconv -f UTF-8 -t UTF-16LE <<'EOF'
+Windows Registry Editor Version 5.00
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]
+"MS Shell Dlg"="WenQuanYi Micro Hei"
+"MS Shell Dlg 2"="WenQuanYi Micro Hei"
+"Microsoft YaHei"="WenQuanYi Micro Hei"
+"微软雅黑"="WenQuanYi Micro Hei"
+EOF
+} >"$scratch/fonts.reg"
+"$WINELOADER" regedit /S "Z:${scratch//\//\\}\\fonts.reg" >/dev/null 2>&1
+
+"$@"
