@@ -22,8 +22,6 @@ void ApplyAlpha(HWND hwnd, int alpha) {
 
 LRESULT CALLBACK DispatcherProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kApplyAlpha) {
-        // Counted down before the change applies, so a change made while this one is applied
-        // still sees its own turn come.
         InterlockedDecrement(&Kit().pendingAlpha);
         ApplyAlpha(reinterpret_cast<HWND>(wParam), static_cast<int>(lParam));
         return 0;
@@ -51,17 +49,19 @@ void SetWindowAlpha(NativeHandle window, int alpha) {
     if (alpha < 0 || alpha > 255) {
         alpha = 255;
     }
+    // On the GUI thread with nothing waiting the change applies at once, so a window made almost
+    // transparent before it is shown never flashes opaque. Otherwise it waits its turn behind the
+    // changes posted before it.
+    if (IsGuiThread() && InterlockedCompareExchange(&kit.pendingAlpha, 0, 0) == 0) {
+        ApplyAlpha(reinterpret_cast<HWND>(window), alpha);
+        return;
+    }
     HWND dispatcher = kit.dispatcher;
     if (dispatcher == nullptr) {
         return;
     }
-    // Every change passes the dispatcher, so whoever watches its messages sees each one. On the
-    // GUI thread with nothing waiting it applies at once, so a window made almost transparent
-    // before it is shown never flashes opaque; otherwise it waits its turn in the queue.
-    const LONG pending = InterlockedIncrement(&kit.pendingAlpha);
-    if (IsGuiThread() && pending == 1) {
-        SendMessageW(dispatcher, kApplyAlpha, static_cast<WPARAM>(window), alpha);
-    } else if (!PostMessageW(dispatcher, kApplyAlpha, static_cast<WPARAM>(window), alpha)) {
+    InterlockedIncrement(&kit.pendingAlpha);
+    if (!PostMessageW(dispatcher, kApplyAlpha, static_cast<WPARAM>(window), alpha)) {
         InterlockedDecrement(&kit.pendingAlpha);
     }
 }
