@@ -12,7 +12,7 @@
 #include <new>
 #include <vector>
 
-#include "toolkit/widgets.h"
+#include "toolkit/qt/widgets.h"
 
 struct ShapeRegion {
     std::vector<QRect> rows;  // runs of rows of equal width, top to bottom

@@ -16,7 +16,7 @@
 
 #include "toolkit/testing.h"
 #include "toolkit/toolkit.h"
-#include "toolkit/widgets.h"
+#include "toolkit/qt/widgets.h"
 
 namespace tk::detail {
 

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <thread>
 
-#include "toolkit/registry.h"
+#include "toolkit/qt/registry.h"
 
 namespace tk {
 

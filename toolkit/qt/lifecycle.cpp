@@ -26,7 +26,7 @@
 #include <thread>
 #include <vector>
 
-#include "toolkit/registry.h"
+#include "toolkit/qt/registry.h"
 
 #if defined(__unix__) && !defined(__APPLE__)
 #include <xcb/xcb.h>

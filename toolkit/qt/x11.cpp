@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "toolkit/registry.h"
+#include "toolkit/qt/registry.h"
 
 #if defined(__unix__) && !defined(__APPLE__)
 #include <xcb/xcb.h>

@@ -1,6 +1,6 @@
 // Windows, labels and buttons as Qt widgets: painting, key and mouse events, and the window's
 // drag-anywhere behaviour.
-#include "toolkit/widgets.h"
+#include "toolkit/qt/widgets.h"
 
 #include <QApplication>
 #include <QGuiApplication>
