@@ -1,6 +1,6 @@
 """Keys that are not moves do nothing: no move, no new tile, the window stays open and keeps the keyboard focus."""
 
-from xharness import Session, check, run_cases
+from xharness import Session, run_cases
 
 NOT_MOVES = ("space", "Return", "KP_Enter", "Escape", "Tab", "5", "x", "F1")
 
@@ -14,7 +14,7 @@ def keys_that_are_not_moves(binary):
             # The next move must act on the unchanged board: this also shows that the key neither
             # moved anything late nor took the keyboard focus away from the window.
             s.settle_with_move()
-        check(s.focus() == s.window, "the window lost the keyboard focus")
+        s.check_focus("after keys that are not moves")
 
 
 if __name__ == "__main__":

@@ -30,9 +30,7 @@ def check_window_properties(s):
     # The fade ends fully opaque, so under a compositor nothing shows through.
     check(s.opacity() == 0xFFFFFFFF, f"window opacity ends at {s.opacity():#x}")
 
-    focus = s.focus()
-    check(focus == s.window,
-          f"the keyboard focus is on window {focus:#x}, not on the game's {s.window:#x}")
+    s.check_focus("the keyboard focus from the start")
 
 
 def without_window_manager(binary):

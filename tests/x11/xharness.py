@@ -47,6 +47,7 @@ TILE_PROBES = ((3, 3), (124, 3), (3, 124), (124, 124), (64, 3), (64, 124), (3, 6
 # How long to wait for the game to react before calling it a hang. These are generous bounds
 # for a loaded machine, not claims about speed.
 REACT_TIMEOUT = 10.0
+WINE_START_TIMEOUT = 60.0
 # After a key that must do nothing: how long to give a wrong reaction the chance to show.
 SETTLE = 0.8
 
@@ -179,11 +180,20 @@ def count_tiles(board):
 # X server, window manager and the game
 
 
+def game_command(binary):
+    """The command that starts the game. A Windows build runs under Wine, through the loader and
+    in the prefix that scripts/wine-session.sh sets up around the test run."""
+    if binary.lower().endswith(".exe"):
+        return [os.environ.get("WINELOADER", "wine"), binary]
+    return [binary]
+
+
 class Session:
     """A private Xvfb with the game started on it. Everything started here is ended by close()."""
 
     def __init__(self, binary, window_manager=False):
         self.binary = binary
+        self.windows_build = binary.lower().endswith(".exe")
         self.tmp = tempfile.mkdtemp(prefix="quillomar-x11-")
         self.runtime_dir = os.path.join(self.tmp, "runtime")
         os.mkdir(self.runtime_dir, 0o700)
@@ -257,8 +267,12 @@ class Session:
     def start_game(self, prefix=(), timeout=REACT_TIMEOUT):
         """Starts the game (behind a wrapper such as valgrind, if one is given) and waits until
         its board can be read."""
+        if self.windows_build:
+            # Wine's first program on a new X display sets up its side of it, which takes a few
+            # seconds more on a loaded machine.
+            timeout = max(timeout, WINE_START_TIMEOUT)
         self.game = subprocess.Popen(
-            [*prefix, self.binary], env=self.env, stdin=subprocess.DEVNULL,
+            [*prefix, *game_command(self.binary)], env=self.env, stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL, stderr=self._log(self.game_stderr_path))
 
         def window_or_exit():
@@ -376,6 +390,18 @@ class Session:
 
     def focus(self):
         return int(self.xdotool("getwindowfocus").strip())
+
+    def check_focus(self, what):
+        """Checks that the game's window holds the X keyboard focus. Wine leaves the X focus to
+        the window manager; without one the server keeps its default, the window under the
+        pointer, and there is no focus to check."""
+        if self.windows_build and self.wm is None:
+            log(f"not checked under Wine without a window manager: {what}")
+            return
+        focus = self.focus()
+        check(focus == self.window,
+              f"{what}: the keyboard focus is on window {focus:#x}, not on the game's "
+              f"{self.window:#x}")
 
     def wait_for(self, probe, message, timeout=REACT_TIMEOUT, interval=0.05):
         """Polls probe() until it returns something true, and returns that."""
