@@ -72,23 +72,15 @@ inline SpyBoard* InstallSpy() {
     return spy;
 }
 
-// What ProgramMain does before its message loop.
-inline void StartGame() {
-    tk::InitToolkit();
-    app::InitGlobals();
-    tk::AddExitRoutine(app::ReleaseGlobals);
-    tk::LoadWindow(app::mainWindow, ui::MainForm(), app::Handlers());
-}
-
 class Game : public testing::Test {
   protected:
     void SetUp() override {
-        StartGame();
+        app::OpenGame();
         spy = InstallSpy();
         tk::testing::TakeShownMessages();
     }
     void TearDown() override {
-        tk::testing::AnswerMessageBoxes(tk::testing::kLeaveOpen);
+        tk::testing::AnswerMessageBoxes(tk::testing::kUnexpected);
         if (tk::testing::WindowExists(app::mainWindow)) {
             tk::testing::RequestClose(app::mainWindow);
             tk::testing::ProcessEvents();

@@ -11,15 +11,17 @@
 
 namespace {
 
+#include "case_names.h"  // NOLINT(build/include): needs the unnamed namespace
+
 using testboard::Grid;
 
 constexpr tk::Colour kEmptyColour = tk::Rgb(204, 192, 178);
 
 std::string Text(tk::ControlRef label) {
-    return tk::ReadText(label, tk::prop::kText);
+    return tk::ReadText(label, tk::Prop::kText);
 }
 tk::Colour Colour(tk::ControlRef label) {
-    return tk::ReadProperty(label, tk::prop::kBackColour);
+    return tk::ReadProperty(label, tk::Prop::kBackColour);
 }
 
 // A board attached to the window's tiles, as the creation handler leaves it.
@@ -31,6 +33,7 @@ class RenderTest : public testwindow::MainWindowTest {
 };
 
 struct RenderCase {
+    const char* name;
     std::int32_t value;
     const char* text;
     tk::Colour colour;
@@ -52,15 +55,17 @@ TEST_P(RenderValueTest, EveryLabelShowsTheValueOnItsColour) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, RenderValueTest,
-                         testing::Values(RenderCase{0, "", kEmptyColour},
-                                         RenderCase{2, "2", tk::Rgb(238, 228, 218)},
-                                         RenderCase{64, "64", tk::Rgb(246, 93, 59)},
-                                         RenderCase{1024, "1024", tk::Rgb(237, 197, 63)},
-                                         RenderCase{2048, "2048", tk::Rgb(237, 194, 46)},
-                                         // Beyond the table, without a fatal subscript.
-                                         RenderCase{4096, "4096", ui::kBeyondTableColour},
-                                         RenderCase{131072, "131072", ui::kBeyondTableColour}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, RenderValueTest,
+    testing::Values(RenderCase{"Empty", 0, "", kEmptyColour},
+                    RenderCase{"Two", 2, "2", tk::Rgb(238, 228, 218)},
+                    RenderCase{"SixtyFour", 64, "64", tk::Rgb(246, 93, 59)},
+                    RenderCase{"Tile1024", 1024, "1024", tk::Rgb(237, 197, 63)},
+                    RenderCase{"Tile2048", 2048, "2048", tk::Rgb(237, 194, 46)},
+                    // Beyond the table, without a fatal subscript.
+                    RenderCase{"Tile4096", 4096, "4096", ui::kBeyondTableColour},
+                    RenderCase{"Tile131072", 131072, "131072", ui::kBeyondTableColour}),
+    CaseName());
 
 // Sixteen different values, so a label that showed another cell's value would be caught.
 TEST_F(RenderTest, EachLabelShowsItsOwnCell) {
@@ -106,8 +111,8 @@ struct LabelLook {
 
 LabelLook Look(tk::ControlRef label) {
     LabelLook look{};
-    const int properties[] = {tk::prop::kLeft, tk::prop::kTop, tk::prop::kWidth, tk::prop::kHeight,
-                              tk::prop::kVisible};
+    const tk::Prop properties[] = {tk::Prop::kLeft, tk::Prop::kTop, tk::Prop::kWidth,
+                                   tk::Prop::kHeight, tk::Prop::kVisible};
     for (std::size_t i = 0; i < look.geometry.size(); ++i) {
         look.geometry[i] = tk::ReadProperty(label, properties[i]);
     }

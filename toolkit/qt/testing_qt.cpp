@@ -1,30 +1,192 @@
-// The test hooks of toolkit/testing.h over the Qt backend: they drive and inspect the real
-// widgets the way a player and the display server would.
+// The test hooks of toolkit/testing.h over the Qt backend. An event filter on the application
+// sees what the game's widgets do (boxes shown, labels painted, opacity and geometry changes), so
+// the toolkit itself records nothing for tests.
 #include <QAccessible>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTimer>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
+#include <unordered_map>
 
+#include "toolkit/qt/keys.h"
 #include "toolkit/qt/registry.h"
+#include "toolkit/testing.h"
 
 namespace tk {
 
 using namespace detail;
 
 namespace testing {
+namespace {
+
+struct Hooks {
+    int answer = kUnexpected;
+    std::vector<ShownMessage> shown;
+    void (*reportUnexpected)(const std::string&) = nullptr;
+    std::unordered_map<const QObject*, int> paints;
+    void (*alphaObserver)(NativeHandle, int) = nullptr;
+    const QObject* watchedWindow = nullptr;
+    void (*geometryObserver)(int, int, int, int) = nullptr;
+};
+
+Hooks& TheHooks() {
+    static Hooks hooks;
+    return hooks;
+}
+
+// The box's buttons and icon as ShowMessage's flags.
+int FlagsOf(const QMessageBox& box) {
+    int flags = box.button(QMessageBox::Yes) != nullptr ? kMsgYesNo : kMsgOk;
+    if (box.icon() == QMessageBox::Information) {
+        flags |= kMsgIconInformation;
+    } else if (box.icon() == QMessageBox::Critical) {
+        flags |= kMsgIconError;
+    }
+    return flags;
+}
+
+void BoxShown(QMessageBox* box) {
+    Hooks& hooks = TheHooks();
+    ShownMessage seen{.text = box->text().toStdString(),
+                      .title = box->windowTitle().toStdString(),
+                      .flags = FlagsOf(*box),
+                      .owner = RefOf(box->parentWidget()),
+                      .buttons = {},
+                      .modal = box->isModal()};
+    for (QAbstractButton* button : box->buttons()) {
+        seen.buttons.push_back(button->text().toStdString());
+    }
+    int answer = hooks.answer;
+    if (answer == kUnexpected) {
+        const std::string description =
+            "a message box nobody expected: \"" + seen.title + "\": " + seen.text;
+        std::fprintf(stderr, "%s\n", description.c_str());
+        if (hooks.reportUnexpected != nullptr) {
+            hooks.reportUnexpected(description);
+        }
+        answer = kCloseBox;
+    }
+    hooks.shown.push_back(std::move(seen));
+    // Answered once the box's own loop runs, as a person's click would be.
+    QMetaObject::invokeMethod(
+        box,
+        [box, answer] {
+            const QMessageBox::StandardButton which = answer == kAnswerYes  ? QMessageBox::Yes
+                                                      : answer == kAnswerNo ? QMessageBox::No
+                                                                            : QMessageBox::Ok;
+            if (QAbstractButton* button = box->button(which); button && answer != kCloseBox) {
+                button->click();
+            } else {
+                box->close();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+class HookFilter : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        Hooks& hooks = TheHooks();
+        switch (event->type()) {
+            case QEvent::Paint:
+                if (dynamic_cast<LabelWidget*>(watched) != nullptr) {
+                    ++hooks.paints[watched];
+                }
+                break;
+            case QEvent::Show:
+                if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+                    BoxShown(box);
+                }
+                break;
+            case QEvent::MetaCall:
+                // Each queued opacity change posts one call to the dispatcher, which applies the
+                // oldest: run it here and report what it applied.
+                if (watched == Kit().dispatcher && hooks.alphaObserver != nullptr) {
+                    std::pair<NativeHandle, int> change{0, -1};
+                    {
+                        std::lock_guard lock(Kit().dispatchMutex);
+                        if (!Kit().alphaQueue.empty()) {
+                            change = Kit().alphaQueue.front();
+                        }
+                    }
+                    watched->event(event);
+                    if (change.second >= 0) {
+                        hooks.alphaObserver(change.first, change.second);
+                    }
+                    return true;
+                }
+                break;
+            case QEvent::Move:
+            case QEvent::Resize:
+                if (watched == hooks.watchedWindow && hooks.geometryObserver != nullptr) {
+                    const auto* widget = static_cast<QWidget*>(watched);
+                    hooks.geometryObserver(widget->x(), widget->y(), widget->width(),
+                                           widget->height());
+                }
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+};
+
+// The Qt key that the toolkit reads as this virtual-key code.
+int QtKeyOf(int virtualKey) {
+    for (int qtKey = Qt::Key_Space; qtKey <= Qt::Key_AsciiTilde; ++qtKey) {
+        if (VirtualKey(qtKey) == virtualKey) {
+            return qtKey;
+        }
+    }
+    for (int qtKey = Qt::Key_Escape; qtKey <= Qt::Key_F24; ++qtKey) {
+        if (VirtualKey(qtKey) == virtualKey) {
+            return qtKey;
+        }
+    }
+    return Qt::Key_unknown;
+}
+
+Qt::KeyboardModifiers QtModifiersOf(int modifiers) {
+    Qt::KeyboardModifiers qt;
+    qt.setFlag(Qt::ControlModifier, (modifiers & kModCtrl) != 0);
+    qt.setFlag(Qt::ShiftModifier, (modifiers & kModShift) != 0);
+    qt.setFlag(Qt::AltModifier, (modifiers & kModAlt) != 0);
+    qt.setFlag(Qt::KeypadModifier, (modifiers & kKeypad) != 0);
+    return qt;
+}
+
+}  // namespace
+
+void StartToolkit() {
+    InitToolkit();
+    static HookFilter* filter = nullptr;
+    if (filter == nullptr) {
+        filter = new HookFilter(Kit().app);
+        Kit().app->installEventFilter(filter);
+    }
+}
 
 void AnswerMessageBoxes(int answer) {
-    Kit().autoAnswer = answer;
+    TheHooks().answer = answer;
 }
 
 std::vector<ShownMessage> TakeShownMessages() {
     std::vector<ShownMessage> shown;
-    shown.swap(Kit().shown);
+    shown.swap(TheHooks().shown);
     return shown;
+}
+
+void OnUnexpectedBox(void (*report)(const std::string& description)) {
+    TheHooks().reportUnexpected = report;
 }
 
 void ProcessEvents(int milliseconds) {
@@ -43,17 +205,18 @@ void RunLater(void (*routine)(), int milliseconds) {
     QTimer::singleShot(std::max(milliseconds, 0), Kit().app, routine);
 }
 
-void SendKey(ControlRef target, int qtKey, int qtModifiers, bool release, bool autoRepeat) {
+void SendKey(ControlRef target, int virtualKey, int modifiers, bool release, bool autoRepeat) {
     QWidget* widget = WidgetOf(target);
+    const int qtKey = QtKeyOf(virtualKey);
     const QString text = (qtKey >= 0x20 && qtKey < 0x7F) ? QString(QChar(qtKey)) : QString();
     QKeyEvent event(release ? QEvent::KeyRelease : QEvent::KeyPress, qtKey,
-                    Qt::KeyboardModifiers(qtModifiers), text, autoRepeat);
+                    QtModifiersOf(modifiers), text, autoRepeat);
     QApplication::sendEvent(widget, &event);
 }
 
-void TypeKey(ControlRef target, int qtKey, int qtModifiers) {
-    SendKey(target, qtKey, qtModifiers, false);
-    SendKey(target, qtKey, qtModifiers, true);
+void TypeKey(ControlRef target, int virtualKey, int modifiers) {
+    SendKey(target, virtualKey, modifiers, false);
+    SendKey(target, virtualKey, modifiers, true);
     ProcessEvents();
 }
 
@@ -168,11 +331,18 @@ int PaintCount(ControlRef label) {
     if (kind != ControlKind::kLabel || label.control == 0) {
         Fail("not a label", label);
     }
-    return static_cast<LabelWidget*>(widget)->paints;
+    const auto found = TheHooks().paints.find(widget);
+    return found != TheHooks().paints.end() ? found->second : 0;
 }
 
 void SetAlphaObserver(void (*observer)(NativeHandle, int)) {
-    Kit().alphaObserver = observer;
+    TheHooks().alphaObserver = observer;
+}
+
+void WatchGeometry(ControlRef window, void (*observer)(int, int, int, int)) {
+    TheHooks().watchedWindow =
+        observer != nullptr ? WidgetOf(ControlRef{window.window, 0}) : nullptr;
+    TheHooks().geometryObserver = observer;
 }
 
 }  // namespace testing

@@ -1,6 +1,8 @@
-// What the toolkit asks of the X server itself, where Qt's answer is not enough: whether a key
-// is still held, where a window really stands, and the window manager's move. Elsewhere these
-// report that they cannot tell.
+// What the toolkit asks of the X server itself, where Qt's answer is not enough: whether it can
+// be reached at all, whether a key is still held, where a window really stands, and the window
+// manager's move.
+#include "toolkit/qt/x11.h"
+
 #include <QtGui/qguiapplication_platform.h>
 #include <QGuiApplication>
 
@@ -16,19 +18,76 @@
 #define QUILLOMAR_HAS_XCB 1
 #endif
 
-namespace tk {
+namespace tk::detail {
 
-bool detail::KeyStillDown(quint32 nativeScanCode) {
 #ifdef QUILLOMAR_HAS_XCB
-    if (nativeScanCode == 0 || nativeScanCode > 255 || Kit().app == nullptr ||
-        QGuiApplication::platformName() != QLatin1String("xcb")) {
-        return false;
+namespace {
+
+xcb_connection_t* probe = nullptr;
+
+// Qt's own connection to the X server; nullptr unless Qt runs on X.
+xcb_connection_t* Connection() {
+    if (Kit().app == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return nullptr;
     }
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr) {
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection,
+        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+        nullptr);
+    const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+
+}  // namespace
+
+bool OpenDisplayProbe(std::string* why) {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        *why = "no display: DISPLAY is not set";
         return false;
     }
-    xcb_connection_t* connection = x11->connection();
+    probe = xcb_connect(display, nullptr);
+    if (xcb_connection_has_error(probe) != 0) {
+        xcb_disconnect(probe);
+        probe = nullptr;
+        *why = std::string("cannot open display ") + display;
+        return false;
+    }
+    return true;
+}
+
+void CloseDisplayProbe() {
+    if (probe != nullptr) {
+        xcb_disconnect(probe);
+        probe = nullptr;
+    }
+}
+
+void FlushDisplay() {
+    if (xcb_connection_t* connection = Connection()) {
+        xcb_flush(connection);
+    }
+}
+#else
+bool OpenDisplayProbe(std::string*) {
+    return true;
+}
+void CloseDisplayProbe() {}
+void FlushDisplay() {}
+#endif
+
+bool KeyStillDown(quint32 nativeScanCode) {
+#ifdef QUILLOMAR_HAS_XCB
+    xcb_connection_t* connection = Connection();
+    if (nativeScanCode == 0 || nativeScanCode > 255 || connection == nullptr) {
+        return false;
+    }
     xcb_query_keymap_reply_t* keymap =
         xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr);
     if (keymap == nullptr) {
@@ -43,17 +102,13 @@ bool detail::KeyStillDown(quint32 nativeScanCode) {
 #endif
 }
 
-void detail::SyncWindowPosition(QWidget* window) {
+void SyncWindowPosition(QWidget* window) {
 #ifdef QUILLOMAR_HAS_XCB
-    if (Kit().app == nullptr || QGuiApplication::platformName() != QLatin1String("xcb") ||
-        !window->isVisible() || window->width() == 0 || window->height() == 0) {
+    xcb_connection_t* connection = Connection();
+    if (connection == nullptr || !window->isVisible() || window->width() == 0 ||
+        window->height() == 0) {
         return;
     }
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr) {
-        return;
-    }
-    xcb_connection_t* connection = x11->connection();
     const auto id = static_cast<xcb_window_t>(window->winId());
     xcb_get_geometry_reply_t* geometry =
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
@@ -76,27 +131,14 @@ void detail::SyncWindowPosition(QWidget* window) {
 #endif
 }
 
-bool detail::StartManagedMove(QWidget* window, QPoint globalPressPos) {
+bool StartManagedMove(QWidget* window, QPoint globalPressPos) {
 #ifdef QUILLOMAR_HAS_XCB
-    if (Kit().app == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) {
+    xcb_connection_t* connection = Connection();
+    if (connection == nullptr) {
         return false;
     }
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr) {
-        return false;
-    }
-    xcb_connection_t* connection = x11->connection();
-    auto intern = [connection](const char* name) {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            connection,
-            xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-            nullptr);
-        const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        std::free(reply);
-        return atom;
-    };
-    const xcb_atom_t moveResize = intern("_NET_WM_MOVERESIZE");
-    const xcb_atom_t supported = intern("_NET_SUPPORTED");
+    const xcb_atom_t moveResize = Atom(connection, "_NET_WM_MOVERESIZE");
+    const xcb_atom_t supported = Atom(connection, "_NET_SUPPORTED");
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     // Only a window manager that says it moves windows on request is asked to.
     xcb_get_property_reply_t* list = xcb_get_property_reply(
@@ -139,4 +181,4 @@ bool detail::StartManagedMove(QWidget* window, QPoint globalPressPos) {
 #endif
 }
 
-}  // namespace tk
+}  // namespace tk::detail
