@@ -8,20 +8,10 @@
 #include <QString>
 #include <QWidget>
 
+#include "toolkit/bindings.h"
 #include "toolkit/toolkit.h"
 
 namespace tk::detail {
-
-// What a window or control does with its events: the handlers its form bound, shared by copies.
-struct EventHandlers {
-    PlainHandler created = nullptr;
-    PlainHandler clicked = nullptr;
-    KeyHandler keyReleased = nullptr;
-    MouseHandler leftPressed = nullptr;
-    MouseHandler leftReleased = nullptr;
-    MouseHandler rightPressed = nullptr;
-    MouseHandler rightReleased = nullptr;
-};
 
 QColor ToQColor(Colour colour, const QPalette& palette);
 Qt::Alignment ToQtAlignment(Align horizontal, Align vertical);
