@@ -18,20 +18,10 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/bindings.h"
 #include "toolkit/toolkit.h"
 
 namespace tk::detail {
-
-// What a window or control does with its events: the handlers its form bound, shared by copies.
-struct EventHandlers {
-    PlainHandler created = nullptr;
-    PlainHandler clicked = nullptr;
-    KeyHandler keyReleased = nullptr;
-    MouseHandler leftPressed = nullptr;
-    MouseHandler leftReleased = nullptr;
-    MouseHandler rightPressed = nullptr;
-    MouseHandler rightReleased = nullptr;
-};
 
 // How a label looks; a copy takes all of it, the font included.
 struct LabelLook {

@@ -27,22 +27,22 @@ void Place(HWND hwnd, int left, int top, int width, int height) {
 
 }  // namespace
 
-std::int32_t ReadProperty(ControlRef ref, int property) {
+std::int32_t ReadProperty(ControlRef ref, Prop property) {
     ControlEntry* control = nullptr;
     HWND hwnd = HandleOf(ref, &control);
     const RECT rect = PlaceOf(hwnd, control == nullptr);
     switch (property) {
-        case prop::kLeft:
+        case Prop::kLeft:
             return rect.left;
-        case prop::kTop:
+        case Prop::kTop:
             return rect.top;
-        case prop::kWidth:
+        case Prop::kWidth:
             return rect.right - rect.left;
-        case prop::kHeight:
+        case Prop::kHeight:
             return rect.bottom - rect.top;
-        case prop::kVisible:
+        case Prop::kVisible:
             return (GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0 ? 1 : 0;
-        case prop::kBackColour:
+        case Prop::kBackColour:
             if (control == nullptr) {
                 return WindowOf(ref).backColour;
             }
@@ -56,7 +56,7 @@ std::int32_t ReadProperty(ControlRef ref, int property) {
     Fail("property not readable as a number", ref);
 }
 
-void WriteProperty(ControlRef ref, int property, std::int32_t value) {
+void WriteProperty(ControlRef ref, Prop property, std::int32_t value) {
     ControlEntry* control = nullptr;
     HWND hwnd = HandleOf(ref, &control);
     const RECT rect = PlaceOf(hwnd, control == nullptr);
@@ -64,22 +64,22 @@ void WriteProperty(ControlRef ref, int property, std::int32_t value) {
     const int height = rect.bottom - rect.top;
     const int size = std::max(value, 0);  // every size down to 0; below it counts as 0
     switch (property) {
-        case prop::kLeft:
+        case Prop::kLeft:
             Place(hwnd, value, rect.top, width, height);
             break;
-        case prop::kTop:
+        case Prop::kTop:
             Place(hwnd, rect.left, value, width, height);
             break;
-        case prop::kWidth:
+        case Prop::kWidth:
             Place(hwnd, rect.left, rect.top, size, height);
             break;
-        case prop::kHeight:
+        case Prop::kHeight:
             Place(hwnd, rect.left, rect.top, width, size);
             break;
-        case prop::kVisible:
+        case Prop::kVisible:
             ShowWindow(hwnd, value != 0 ? SW_SHOWNA : SW_HIDE);
             break;
-        case prop::kBackColour:
+        case Prop::kBackColour:
             if (control == nullptr) {
                 WindowOf(ref).backColour = value;
             } else if (control->kind == ControlKind::kLabel) {
@@ -94,10 +94,10 @@ void WriteProperty(ControlRef ref, int property, std::int32_t value) {
     }
 }
 
-void WriteProperty(ControlRef ref, int property, std::string_view text) {
+void WriteProperty(ControlRef ref, Prop property, std::string_view text) {
     ControlEntry* control = nullptr;
     HWND hwnd = HandleOf(ref, &control);
-    if (property != prop::kText) {
+    if (property != Prop::kText) {
         Fail("property not writable as text", ref);
     }
     std::wstring wide = Widen(text);
@@ -113,10 +113,10 @@ void WriteProperty(ControlRef ref, int property, std::string_view text) {
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 
-std::string ReadText(ControlRef ref, int property) {
+std::string ReadText(ControlRef ref, Prop property) {
     ControlEntry* control = nullptr;
     HWND hwnd = HandleOf(ref, &control);
-    if (property != prop::kText) {
+    if (property != Prop::kText) {
         Fail("property not readable as text", ref);
     }
     if (control != nullptr && control->kind == ControlKind::kLabel) {

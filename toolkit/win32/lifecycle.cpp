@@ -1,9 +1,8 @@
 // The Win32 backend's life cycle: the registry, start-up, loading a window from its form, the
-// message loop, the exit routines, fatal errors, threads and time.
+// message loop, the exit routines and fatal errors.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 #include "toolkit/win32/backend.h"
 
@@ -165,62 +164,6 @@ void ReleaseToolkit() {
     HWND dispatcher = kit.dispatcher;
     kit.dispatcher = nullptr;
     DestroyWindow(dispatcher);
-}
-
-bool BindHandler(const Binding& binding, std::span<const HandlerEntry> handlers,
-                 EventHandlers& target) {
-    for (const HandlerEntry& entry : handlers) {
-        if (entry.name != binding.handler) {
-            continue;
-        }
-        switch (binding.event) {
-            case Event::kCreated:
-            case Event::kClicked: {
-                auto* plain = std::get_if<PlainHandler>(&entry.function);
-                if (plain == nullptr) {
-                    return false;
-                }
-                (binding.event == Event::kCreated ? target.created : target.clicked) = *plain;
-                return true;
-            }
-            case Event::kKeyReleased: {
-                auto* key = std::get_if<KeyHandler>(&entry.function);
-                if (key == nullptr) {
-                    return false;
-                }
-                target.keyReleased = *key;
-                return true;
-            }
-            case Event::kLeftPressed:
-            case Event::kLeftReleased:
-            case Event::kRightPressed:
-            case Event::kRightReleased: {
-                auto* mouse = std::get_if<MouseHandler>(&entry.function);
-                if (mouse == nullptr) {
-                    return false;
-                }
-                MouseHandler* targets[] = {&target.leftPressed, &target.leftReleased,
-                                           &target.rightPressed, &target.rightReleased};
-                *targets[static_cast<int>(binding.event) - static_cast<int>(Event::kLeftPressed)] =
-                    *mouse;
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-EventHandlers BindAll(std::string_view owner, std::span<const Binding> bindings,
-                      std::span<const HandlerEntry> handlers) {
-    EventHandlers bound;
-    for (const Binding& binding : bindings) {
-        if (!BindHandler(binding, handlers, bound)) {
-            FatalError("the window cannot be loaded: " + std::string(owner) +
-                       " names a handler that is missing or of the wrong kind: " +
-                       std::string(binding.handler));
-        }
-    }
-    return bound;
 }
 
 UINT ToDrawTextFormat(Align horizontal, Align vertical) {
@@ -408,21 +351,6 @@ void FatalError(std::string_view message) {
         MessageBoxW(GameWindow(), text.c_str(), L"Quillomar_2048", MB_OK | MB_ICONERROR);
     }
     std::_Exit(-1);
-}
-
-// ---- Threads and time ----
-
-bool StartThread(void (*routine)()) {
-    try {
-        std::thread(routine).detach();
-        return true;
-    } catch (const std::system_error&) {
-        return false;
-    }
-}
-
-void SleepMs(int milliseconds) {
-    Sleep(static_cast<DWORD>(std::max(milliseconds, 0)));
 }
 
 }  // namespace tk

@@ -9,22 +9,21 @@ int ShowMessage(std::string_view text, int flags, std::string_view title, Contro
     HWND parent = owner.IsNull() ? nullptr : HandleOf(owner);
     const std::wstring wideText = Widen(text);
     const std::wstring wideTitle = Widen(title);
-    // The toolkit's buttons and icons are the system's MB_ values; its answers are the system's
-    // IDOK ... IDNO less one.
-    const int answer =
-        MessageBoxW(parent, wideText.c_str(), wideTitle.c_str(), static_cast<UINT>(flags & 0xFF));
-    const int buttons = flags & 0x0F;
-    // A Yes/No box closed any other way (Escape under some systems) counts as No, an OK box as OK.
-    if (answer == IDCANCEL || answer == 0) {
-        if (buttons == MB_YESNO) {
+    // The toolkit's flags are the system's own: MB_OK or MB_YESNO, and MB_ICONERROR or
+    // MB_ICONINFORMATION.
+    const bool yesNo = (flags & 0x0F) == kMsgYesNo;
+    switch (
+        MessageBoxW(parent, wideText.c_str(), wideTitle.c_str(), static_cast<UINT>(flags & 0xFF))) {
+        case IDYES:
+            return kAnswerYes;
+        case IDNO:
             return kAnswerNo;
-        }
-        if (buttons == MB_OK) {
+        case IDOK:
             return kAnswerOk;
-        }
-        return kAnswerCancel;
+        default:
+            // Closed any other way: Wine gives IDCANCEL for Escape on a Yes/No box.
+            return yesNo ? kAnswerNo : kAnswerOk;
     }
-    return answer - 1;
 }
 
 }  // namespace tk
