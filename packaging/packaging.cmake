@@ -1,5 +1,16 @@
 # Installing the game (the program, its menu entry and its icon) and packing it as a Debian package
-# with CPack: `cpack -G DEB` in the build tree.
+# with CPack: `cpack -G DEB` in the build tree. On Windows the game is the one .exe, packed in a
+# ZIP file: `cpack -G ZIP`.
+if(WIN32)
+    install(TARGETS quillomar-2048 RUNTIME DESTINATION .)
+    set(CPACK_GENERATOR ZIP)
+    set(CPACK_PACKAGE_NAME quillomar-2048)
+    set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+    set(CPACK_SYSTEM_NAME windows-x86_64)
+    set(CPACK_STRIP_FILES ON)
+    include(CPack)
+    return()
+endif()
 install(TARGETS quillomar-2048 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/quillomar-2048.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/quillomar-2048.svg

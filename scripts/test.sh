@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with warnings as errors and runs every test
 # headless: most on Qt's offscreen platform, the end-to-end tests on Xvfb servers they start
-# themselves. Then the offscreen suite again under AddressSanitizer + UndefinedBehaviorSanitizer
-# and under ThreadSanitizer.
+# themselves. Then the Windows build, cross-built with MinGW-w64 and tested under Wine, and the
+# offscreen suite again under AddressSanitizer + UndefinedBehaviorSanitizer and under
+# ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -25,6 +26,20 @@ suite() {
 }
 
 suite build-test -LE long --
+
+# The same tests against the Win32 backend, in a throw-away Wine session (prefix, Xvfb, openbox,
+# one wineserver), and the end-to-end tests against the .exe. The random play is shorter here:
+# every key costs Wine a few milliseconds more. The other end-to-end tests (window, held keys,
+# drags) pass under Wine too, with ctest -L x11 in build-windows; they are left to the Linux
+# suite here to keep the Windows part within its few minutes.
+windows_start=$SECONDS
+echo "== build-windows"
+cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+    -DQUILLOMAR_WERROR=ON -DBUILD_TESTING=ON >/dev/null
+cmake --build build-windows -j2
+QUILLOMAR_KEYS=3000 bash scripts/wine-session.sh bash -c 'cd build-windows &&
+    ctest --output-on-failure -j2 -LE long -E "x11_(window|held_key|drag|drag_openbox)$"'
+echo "== build-windows took $((SECONDS - windows_start)) s"
 
 # The sanitizers find their faults in the first few thousand random keys; the full 100,000 are
 # played once, in the normal build.

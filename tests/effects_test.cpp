@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <string_view>
+#include <utility>
 
 #include "app/window_effects.h"
 #include "app_fixture.h"
@@ -78,22 +79,32 @@ TEST(FadeIn, AppliesEveryStepInOrderOnTheGuiThreadOverHalfASecond) {
     app::ReleaseGlobals();
 }
 
+// The platform's own region decides the exact pixels (Windows cuts a pixel more of the outer row
+// than the stand-in elsewhere), so this asks what the player sees: each corner cut off by a
+// rounding no bigger than the 9-pixel ellipse asked for, the four corners alike, and the middle of
+// every edge kept.
 TEST_F(Game, CornersAreRoundedAlike) {
-    struct Pixel {
-        int x;
-        int y;
-        bool kept;
-    };
-    // Each corner loses two pixels of its outer row and one of the next; the edges stay whole.
-    const Pixel pixels[] = {
-        {0, 0, false},   {1, 0, false},    {2, 0, true},      {0, 1, false},    {1, 1, true},
-        {591, 0, false}, {590, 0, false},  {589, 0, true},    {591, 1, false},  {590, 1, true},
-        {0, 591, false}, {2, 591, true},   {591, 591, false}, {589, 591, true}, {296, 0, true},
-        {0, 296, true},  {591, 296, true}, {296, 591, true},
-    };
-    for (const Pixel& p : pixels) {
-        EXPECT_EQ(tk::testing::InShape(app::mainWindow, p.x, p.y), p.kept)
-            << "pixel " << p.x << "," << p.y;
+    constexpr int kLast = 591;
+    constexpr int kRadius = 5;  // half the 9-pixel ellipse, rounded up
+    for (int y = 0; y < kRadius + 2; ++y) {
+        for (int x = 0; x < kRadius + 2; ++x) {
+            const bool kept = tk::testing::InShape(app::mainWindow, x, y);
+            EXPECT_EQ(tk::testing::InShape(app::mainWindow, kLast - x, y), kept)
+                << "top right differs from top left at " << x << "," << y;
+            EXPECT_EQ(tk::testing::InShape(app::mainWindow, x, kLast - y), kept)
+                << "bottom left differs from top left at " << x << "," << y;
+            EXPECT_EQ(tk::testing::InShape(app::mainWindow, kLast - x, kLast - y), kept)
+                << "bottom right differs from top left at " << x << "," << y;
+            if (x + y <= 1) {
+                EXPECT_FALSE(kept) << "corner pixel " << x << "," << y << " is not cut off";
+            }
+            if (x >= kRadius || y >= kRadius) {
+                EXPECT_TRUE(kept) << "pixel " << x << "," << y << " lies beyond the rounding";
+            }
+        }
+    }
+    for (const auto& [x, y] : {std::pair{296, 0}, {0, 296}, {kLast, 296}, {296, kLast}}) {
+        EXPECT_TRUE(tk::testing::InShape(app::mainWindow, x, y)) << "edge pixel " << x << "," << y;
     }
 }
 

@@ -9,6 +9,10 @@ namespace {
 using testapp::Game;
 
 TEST_F(Game, TilesAreNamedByPlaceAndValue) {
+    if (!tk::testing::CanNameControls()) {
+        GTEST_SKIP() << "this platform offers no way to name controls for assistive technology "
+                        "(Wine 8 lacks IAccPropServices::SetHwndPropStr); the game plays unnamed";
+    }
     testboard::Load(*spy, {{{0, 4, 0, 0}, {0, 0, 0, 0}, {2048, 0, 0, 0}, {0, 0, 0, 2}}});
     spy->Render();
     EXPECT_EQ(tk::testing::AccessibleName(Tile(2, 1)), "row 1, column 2: 4");

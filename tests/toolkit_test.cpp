@@ -444,6 +444,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Run by CTest a second time with LANG=zh_CN.UTF-8; skipped in any other language.
 TEST_F(Toolkit, BoxButtonsSpeakThePlayersLanguage) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows labels box buttons in the system's display language, which LANG does "
+                    "not choose (Wine follows LANG only where the host has that locale installed)";
+#endif
     const char* lang = std::getenv("LANG");
     if (lang == nullptr || std::string(lang).rfind("zh_CN", 0) != 0) {
         GTEST_SKIP() << "needs LANG=zh_CN.UTF-8";

@@ -85,6 +85,8 @@ struct FontInfo {
 FontInfo LabelFont(ControlRef label);
 // The name a screen reader gets for the control, through the platform's accessibility interface.
 std::string AccessibleName(ControlRef ref);
+// Whether that interface can carry the names the toolkit gives (Wine's cannot).
+bool CanNameControls();
 // The control as it paints itself now: width x height colours, row by row.
 std::vector<Colour> Grab(ControlRef ref);
 // How often the label has painted itself since the toolkit started.

@@ -2,6 +2,7 @@
 
 import os
 import subprocess
+import sys
 import tempfile
 
 from xharness import check, run_cases
@@ -54,6 +55,11 @@ def display_without_server(binary):
 
 
 if __name__ == "__main__":
+    if sys.argv[-1].lower().endswith(".exe"):
+        # CTest reads this line as a skip.
+        print("SKIPPED: a Windows program always has a desktop; Wine without an X display is "
+              "Wine's setup, not the game's start")
+        sys.exit(0)
     run_cases([
         ("DISPLAY unset", display_unset),
         ("DISPLAY names no running server", display_without_server),

@@ -311,6 +311,10 @@ std::string AccessibleName(ControlRef ref) {
     return accessible != nullptr ? accessible->text(QAccessible::Name).toStdString() : "";
 }
 
+bool CanNameControls() {
+    return true;
+}
+
 std::vector<Colour> Grab(ControlRef ref) {
     QWidget* widget = WidgetOf(ref);
     const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);

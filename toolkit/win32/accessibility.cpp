@@ -10,13 +10,6 @@ using namespace detail;
 
 namespace {
 
-// The system's annotation service and its interface, by the ids its documentation gives. Spelled
-// out here, so the game links no GUID library (MinGW's clashes with oleacc's in the tests).
-constexpr CLSID kAccPropServices = {
-    0xb5f8350b, 0x0548, 0x48b1, {0xa6, 0xee, 0x88, 0xbd, 0x00, 0xb4, 0xa5, 0xe7}};
-constexpr IID kIAccPropServices = {
-    0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
-
 enum class Service { kUntried, kMissing, kReady };
 Service state = Service::kUntried;
 IAccPropServices* services = nullptr;
@@ -25,8 +18,9 @@ IAccPropServices* Services() {
     if (state == Service::kUntried) {
         state = Service::kMissing;
         if (SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) &&
-            SUCCEEDED(CoCreateInstance(kAccPropServices, nullptr, CLSCTX_INPROC_SERVER,
-                                       kIAccPropServices, reinterpret_cast<void**>(&services)))) {
+            SUCCEEDED(CoCreateInstance(kAccPropServicesClass, nullptr, CLSCTX_INPROC_SERVER,
+                                       kAccPropServicesInterface,
+                                       reinterpret_cast<void**>(&services)))) {
             state = Service::kReady;
         }
     }

@@ -57,6 +57,13 @@ struct WindowEntry {
     bool rightDown = false;
 };
 
+// The system's accessibility annotation service and its interface, by the ids its documentation
+// gives. Spelled out here, so the game links no GUID library (MinGW's clashes with oleacc's).
+inline constexpr CLSID kAccPropServicesClass = {
+    0xb5f8350b, 0x0548, 0x48b1, {0xa6, 0xee, 0x88, 0xbd, 0x00, 0xb4, 0xa5, 0xe7}};
+inline constexpr IID kAccPropServicesInterface = {
+    0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
+
 // Private messages. kApplyAlpha goes to the dispatcher window with the target in wParam and the
 // opacity in lParam; posted messages keep their order, so the changes apply in call order.
 inline constexpr UINT kApplyAlpha = WM_APP + 1;

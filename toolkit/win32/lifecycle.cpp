@@ -221,13 +221,17 @@ void InitToolkit() {
         return;
     }
     kit.instance = GetModuleHandleW(nullptr);
-    if (GetSystemMetrics(SM_CXSCREEN) <= 0 || !RegisterClasses(kit.instance)) {
+    // Under Windows there is always a desktop; under Wine there is none without a display.
+    if (GetSystemMetrics(SM_CXSCREEN) <= 0) {
         PrintError("cannot start: no desktop to show the window on");
         std::_Exit(-1);
     }
-    kit.dispatcher = CreateDispatcher(kit.instance);
+    kit.dispatcher = RegisterClasses(kit.instance) ? CreateDispatcher(kit.instance) : nullptr;
     if (kit.dispatcher == nullptr) {
-        PrintError("cannot start: no desktop to show the window on");
+        char message[96];
+        std::snprintf(message, sizeof message, "cannot start: the window classes failed (error %lu)",
+                      GetLastError());
+        PrintError(message);
         std::_Exit(-1);
     }
     NONCLIENTMETRICSW metrics{};

@@ -194,7 +194,10 @@ LRESULT CALLBACK WatchWindows(int code, WPARAM wParam, LPARAM lParam) {
         } else if (kind == L"Quillomar.Dispatcher") {
             Spy(hwnd, DispatcherSpy, hooks.dispatcherProc);
         }
-    } else if (code == HCBT_ACTIVATE && ClassOf(hwnd) == L"#32770") {
+    } else if (code == HCBT_ACTIVATE && ClassOf(hwnd) == L"#32770" &&
+               GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId()) {
+        // Only the program's own boxes: under Wine another program's box can pass through here
+        // when it takes the activation away.
         BoxShown(hwnd);
     } else if (code == HCBT_DESTROYWND) {
         hooks.answeredBoxes.erase(hwnd);
@@ -410,9 +413,15 @@ FontInfo LabelFont(ControlRef label) {
     GetTextMetricsW(dc, &metrics);
     SelectObject(dc, previous);
     ReleaseDC(hwnd, dc);
+    // A font asked for by its character height is scaled to exactly that height; Wine rounds its
+    // ascent and descent apart and reports a pixel more, so the height asked for is the answer.
+    LOGFONTW asked{};
+    GetObjectW(control->font, sizeof asked, &asked);
+    const int pixelSize =
+        asked.lfHeight < 0 ? -asked.lfHeight : metrics.tmHeight - metrics.tmInternalLeading;
     const UINT format = control->look.format;
     FontInfo font{.family = Narrow(face),
-                  .pixelSize = metrics.tmHeight - metrics.tmInternalLeading,
+                  .pixelSize = pixelSize,
                   .bold = metrics.tmWeight > FW_MEDIUM,
                   .textColour = control->look.textColour,
                   .horizontal = (format & DT_CENTER) != 0  ? Align::kCentre
@@ -444,6 +453,30 @@ std::string AccessibleName(ControlRef ref) {
         accessible->Release();
     }
     return name;
+}
+
+bool CanNameControls() {
+    // Found out once, on a window of the test's own: a service that is there and names it.
+    static const bool can = [] {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        IAccPropServices* services = nullptr;
+        if (FAILED(CoCreateInstance(kAccPropServicesClass, nullptr, CLSCTX_INPROC_SERVER,
+                                    kAccPropServicesInterface,
+                                    reinterpret_cast<void**>(&services)))) {
+            return false;
+        }
+        HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                     GetModuleHandleW(nullptr), nullptr);
+        const bool named = probe != nullptr && SUCCEEDED(services->SetHwndPropStr(
+                                                   probe, static_cast<DWORD>(OBJID_CLIENT),
+                                                   CHILDID_SELF, PROPID_ACC_NAME, L"probe"));
+        if (probe != nullptr) {
+            DestroyWindow(probe);
+        }
+        services->Release();
+        return named;
+    }();
+    return can;
 }
 
 std::vector<Colour> Grab(ControlRef ref) {
