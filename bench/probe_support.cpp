@@ -1,9 +1,12 @@
 // The probes' clock, start time, peak memory and report lines, read from the kernel.
 #include "bench/probe_support.h"
 
+#ifdef __linux__
 #include <time.h>
 #include <unistd.h>
+#endif
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -13,6 +16,7 @@
 namespace bench {
 namespace {
 
+#ifdef __linux__
 std::int64_t ClockNs(clockid_t clock) {
     timespec now{};
     clock_gettime(clock, &now);
@@ -32,11 +36,21 @@ std::int64_t KernelStartNs() {
     // monotonic one (the time spent suspended).
     return sinceBoot - (ClockNs(CLOCK_BOOTTIME) - MonotonicNs());
 }
+#else
+// Without /proc the parent's timestamp is the only start there is.
+std::int64_t KernelStartNs() {
+    return MonotonicNs();
+}
+#endif
 
 }  // namespace
 
+// The steady clock is CLOCK_MONOTONIC on Linux and the performance counter on Windows, which
+// every process of the machine shares, so a parent's reading means the same to its child.
 std::int64_t MonotonicNs() {
-    return ClockNs(CLOCK_MONOTONIC);
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 std::int64_t ProcessStartNs() {

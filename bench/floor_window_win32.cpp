@@ -1,0 +1,162 @@
+// The floor of the Windows figures: the least Win32 program that shows what the game shows, a
+// borderless 592 x 592 window on the board colour with 16 painted 128 x 128 labels in the game's
+// face. No part of the game, so it speaks Win32 directly. "first-frame" reports how long the
+// process took to paint every tile once; "keys N" then repaints all 16 tiles N times, as one move
+// of the game would.
+#ifndef UNICODE
+#define UNICODE
+#endif
+#include <windows.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "bench/probe_support.h"
+
+namespace {
+
+using bench::kTiles;
+using bench::Paints;
+
+struct Tile {
+    HWND hwnd = nullptr;
+    std::wstring text;
+    COLORREF fill = RGB(204, 192, 178);
+    int paints = 0;
+};
+
+std::array<Tile, kTiles> tiles;
+HFONT font = nullptr;
+
+LRESULT CALLBACK TileProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* tile = reinterpret_cast<Tile*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (message == WM_ERASEBKGND) {
+        return 1;
+    }
+    if (message == WM_PAINT && tile != nullptr) {
+        ++tile->paints;
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(hwnd, &paint);
+        RECT area;
+        GetClientRect(hwnd, &area);
+        HBRUSH brush = CreateSolidBrush(tile->fill);
+        FillRect(dc, &area, brush);
+        DeleteObject(brush);
+        if (!tile->text.empty()) {
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, RGB(0, 136, 255));
+            HGDIOBJ previous = SelectObject(dc, font);
+            DrawTextW(dc, tile->text.c_str(), static_cast<int>(tile->text.size()), &area,
+                      DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            SelectObject(dc, previous);
+        }
+        EndPaint(hwnd, &paint);
+        return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY) {
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+Paints PaintsOfTiles() {
+    Paints paints{};
+    for (int i = 0; i < kTiles; ++i) {
+        paints[i] = tiles[i].paints;
+    }
+    return paints;
+}
+
+void Spin() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        DispatchMessageW(&message);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bench::StartTimes times;
+    times.started = bench::ProcessStartNs();
+    times.entered = bench::MonotonicNs();
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hbrBackground = CreateSolidBrush(RGB(194, 184, 169));
+    windowClass.lpszClassName = L"FloorWindow";
+    WNDCLASSW tileClass{};
+    tileClass.lpfnWndProc = TileProc;
+    tileClass.hInstance = instance;
+    tileClass.lpszClassName = L"FloorTile";
+    RegisterClassW(&windowClass);
+    RegisterClassW(&tileClass);
+    times.guiReady = bench::MonotonicNs();
+
+    // The same face as the game's tiles, so both pay for the same font.
+    font = CreateFontW(-52, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, 134, 3, 2, 1, 0x22,
+                       L"\u5fae\u8f6f\u96c5\u9ed1");
+    HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_APPWINDOW, L"FloorWindow", L"Floor",
+                                  WS_POPUP | WS_CLIPCHILDREN, 664, 122, 592, 592, nullptr, nullptr,
+                                  instance, nullptr);
+    for (int i = 0; i < kTiles; ++i) {
+        tiles[i].hwnd =
+            CreateWindowExW(0, L"FloorTile", L"", WS_CHILD | WS_VISIBLE, 26 + 138 * (i / 4),
+                            26 + 138 * (i % 4), 128, 128, window, nullptr, instance, nullptr);
+        SetWindowLongPtrW(tiles[i].hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&tiles[i]));
+    }
+    // The two tiles a new game starts with.
+    tiles[0].text = L"2";
+    tiles[0].fill = RGB(238, 228, 218);
+    tiles[9].text = L"4";
+    tiles[9].fill = RGB(236, 224, 200);
+    ShowWindow(window, SW_SHOW);
+    if (argc < 2) {
+        MSG message;
+        while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+            DispatchMessageW(&message);
+        }
+        return 0;
+    }
+    times.shown = bench::MonotonicNs();
+    if (!bench::WaitForPaints(Paints{}, PaintsOfTiles, Spin)) {
+        std::fputs("floor_window: the tiles never painted\n", stderr);
+        return 2;
+    }
+    times.painted = bench::MonotonicNs();
+    bench::ReportStart(times);
+
+    if (std::strcmp(argv[1], "keys") == 0 && argc > 2) {
+        // Each round writes a text and a colour into every tile, as the game's Render does.
+        static const COLORREF kFills[] = {RGB(238, 228, 218), RGB(236, 224, 200),
+                                          RGB(242, 177, 121), RGB(245, 149, 99),
+                                          RGB(245, 124, 95),  RGB(204, 192, 178)};
+        const int rounds = std::atoi(argv[2]);
+        for (int round = 0; round < rounds; ++round) {
+            const Paints before = PaintsOfTiles();
+            const std::int64_t start = bench::MonotonicNs();
+            for (int i = 0; i < kTiles; ++i) {
+                const int step = (round + i) % 8;
+                tiles[i].text = step < 5 ? std::to_wstring(2 << step) : std::wstring();
+                tiles[i].fill = kFills[step < 5 ? step : 5];
+                InvalidateRect(tiles[i].hwnd, nullptr, FALSE);
+            }
+            if (!bench::WaitForPaints(before, PaintsOfTiles, Spin)) {
+                std::fputs("floor_window: a round never painted\n", stderr);
+                return 2;
+            }
+            bench::Report("round_ms", static_cast<double>(bench::MonotonicNs() - start) / 1e6);
+        }
+    }
+    std::fflush(stdout);
+    return 0;
+}
