@@ -34,8 +34,10 @@ suite build-test -LE long --
 # suite here to keep the Windows part within its few minutes.
 windows_start=$SECONDS
 echo "== build-windows"
+# Built without optimisation or debug information (build type None), the quickest to build: the
+# Linux suites cover the optimised build, and these tests time nothing.
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-    -DQUILLOMAR_WERROR=ON -DBUILD_TESTING=ON >/dev/null
+    -DCMAKE_BUILD_TYPE=None -DQUILLOMAR_WERROR=ON -DBUILD_TESTING=ON >/dev/null
 cmake --build build-windows -j2
 QUILLOMAR_KEYS=3000 bash scripts/wine-session.sh bash -c 'cd build-windows &&
     ctest --output-on-failure -j2 -LE long -E "x11_(window|held_key|drag|drag_openbox)$"'
