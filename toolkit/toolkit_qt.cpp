@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "toolkit/registry.h"
+#include "toolkit/screen_geometry.h"
 
 #if defined(__unix__) && !defined(__APPLE__)
 #include <xcb/xcb.h>
@@ -485,14 +486,14 @@ void LoadWindow(ControlRef& variable, const WindowForm& form,
     auto* window = new WindowWidget(form, BindAll(form.name, form.bindings, handlers));
     window->id = kit.nextWindowId++;
     window->setWindowTitle(ToQString(form.caption));
-    window->resize(std::max(form.width, 0), std::max(form.height, 0));
+    window->SetSize(QSize(std::max(form.width, 0), std::max(form.height, 0)));
     int left = form.left;
     int top = form.top;
     if (form.startCentred) {
         left = static_cast<int>((ScreenWidth() - form.width) / 2.0);
         top = static_cast<int>((ScreenHeight() - form.height) / 2.0);
     }
-    window->move(left, top);
+    window->move(QPoint(left, top) + ScreenOrigin());
 
     WindowEntry entry{.id = window->id, .widget = window, .controls = {}, .alpha = 255};
     for (const ControlForm& control : form.controls) {
@@ -509,6 +510,9 @@ void LoadWindow(ControlRef& variable, const WindowForm& form,
     variable = ref;
 
     window->winId();  // the native window exists before the creation handler asks for it
+    if (form.borderless) {
+        detail::SetFixedWindowHints(window);
+    }
     if (window->Handlers().created != nullptr) {
         window->Handlers().created();
     }
@@ -589,11 +593,13 @@ std::int32_t ReadProperty(ControlRef ref, int property) {
     if (isWindow && (property == prop::kLeft || property == prop::kTop)) {
         TrustWindowPosition(WindowOf(ref));
     }
+    // A window's place counts from the primary screen's corner.
+    const QPoint origin = isWindow ? ScreenOrigin() : QPoint();
     switch (property) {
         case prop::kLeft:
-            return widget->x();
+            return widget->x() - origin.x();
         case prop::kTop:
-            return widget->y();
+            return widget->y() - origin.y();
         case prop::kWidth:
             return widget->width();
         case prop::kHeight:
@@ -622,19 +628,25 @@ void WriteProperty(ControlRef ref, int property, std::int32_t value) {
         TrustWindowPosition(WindowOf(ref));
     }
     const int size = std::max(value, 0);  // every size down to 0; below it counts as 0
+    const QPoint origin = isWindow ? ScreenOrigin() : QPoint();
     switch (property) {
         case prop::kLeft:
-            widget->move(value, widget->y());
+            widget->move(value + origin.x(), widget->y());
             break;
         case prop::kTop:
-            widget->move(widget->x(), value);
+            widget->move(widget->x(), value + origin.y());
             break;
         case prop::kWidth:
-            widget->resize(size, widget->height());
+        case prop::kHeight: {
+            const QSize newSize = property == prop::kWidth ? QSize(size, widget->height())
+                                                           : QSize(widget->width(), size);
+            if (isWindow) {
+                static_cast<WindowWidget*>(widget)->SetSize(newSize);
+            } else {
+                widget->resize(newSize);
+            }
             break;
-        case prop::kHeight:
-            widget->resize(widget->width(), size);
-            break;
+        }
         case prop::kVisible:
             widget->setVisible(value != 0);
             break;
@@ -729,9 +741,11 @@ void SetAccessibleName(ControlRef ref, std::string_view name) {
 }
 
 void MoveControl(ControlRef ref, int left, int top) {
-    WidgetOf(ref)->move(left, top);
     if (ref.control == 0) {
+        WidgetOf(ref)->move(QPoint(left, top) + ScreenOrigin());
         FlushDisplay();
+    } else {
+        WidgetOf(ref)->move(left, top);
     }
 }
 

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QWindow>
 
+#include <string_view>
+
 namespace tk::detail {
 
 QColor ToQColor(Colour colour, const QPalette& palette) {
@@ -88,6 +90,40 @@ int VirtualKey(int qtKey) {
         default:
             return 0;
     }
+}
+
+namespace {
+
+// The letter keys by their place on the keyboard: XKB's key numbers (the kernel's key code plus
+// 8) of the three letter rows of the US layout, each row's first number and its letters.
+struct LetterRow {
+    quint32 first;
+    const char* letters;
+};
+constexpr LetterRow kLetterRows[] = {{24, "QWERTYUIOP"}, {38, "ASDFGHJKL"}, {52, "ZXCVBNM"}};
+
+int LetterAtPlace(quint32 nativeScanCode) {
+    for (const LetterRow& row : kLetterRows) {
+        const std::string_view letters(row.letters);
+        if (nativeScanCode >= row.first && nativeScanCode < row.first + letters.size()) {
+            return letters[nativeScanCode - row.first];
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int VirtualKey(int qtKey, quint32 nativeScanCode) {
+    const int code = VirtualKey(qtKey);
+    // Qt names a letter of another script (Cyrillic, Greek, ...) by its Unicode value. Only the
+    // X and Wayland platforms number keys the XKB way.
+    const QString platform = QGuiApplication::platformName();
+    if (code == 0 && qtKey > 0xFF && qtKey < Qt::Key_Escape &&
+        (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland")))) {
+        return LetterAtPlace(nativeScanCode);
+    }
+    return code;
 }
 
 Qt::Alignment ToQtAlignment(Align horizontal, Align vertical) {
@@ -175,7 +211,10 @@ void RaiseMouse(const EventHandlers& handlers, Qt::MouseButton button, bool pres
 // ---- The window ----
 
 WindowWidget::WindowWidget(const WindowForm& form, const EventHandlers& handlers)
-    : handlers_(handlers), dragAnywhere_(form.dragAnywhere), backColour_(form.backColour) {
+    : handlers_(handlers),
+      dragAnywhere_(form.dragAnywhere),
+      backColour_(form.backColour),
+      fixedSize_(form.borderless) {
     Qt::WindowFlags flags = Qt::Window;
     if (form.borderless) {
         flags |= Qt::FramelessWindowHint;
@@ -201,15 +240,43 @@ void WindowWidget::SetBackColour(Colour colour) {
     update();
 }
 
-void WindowWidget::StartDrag(QPoint globalPressPos) {
+void WindowWidget::StartDrag(QPointF globalPressPos) {
     // Where a window manager offers its own move, it knows best (edges, snapping, other screens);
     // without one the window follows the mouse by itself.
-    if (StartManagedMove(this, globalPressPos)) {
+    const HandOver handOver = StartManagedMove(this, globalPressPos);
+    handedOver_ = handOver == HandOver::kMoving;
+    if (handOver != HandOver::kNoWindowManager) {
+        return;
+    }
+    // A Wayland compositor lets no program place its windows, but moves one on request.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
+        windowHandle() != nullptr && windowHandle()->startSystemMove()) {
         return;
     }
     manualDrag_ = true;
-    dragOffset_ = globalPressPos - pos();
+    dragOffset_ = globalPressPos.toPoint() - pos();
     grabMouse();
+}
+
+void WindowWidget::EndDrag() {
+    if (manualDrag_) {
+        manualDrag_ = false;
+        releaseMouse();
+    }
+    // The release reached the program, so the window manager may have taken the move after it
+    // and would wait for it in vain.
+    if (handedOver_) {
+        handedOver_ = false;
+        CancelManagedMove(this);
+    }
+}
+
+void WindowWidget::SetSize(QSize size) {
+    if (fixedSize_) {
+        setFixedSize(size);
+    } else {
+        resize(size);
+    }
 }
 
 void WindowWidget::keyPressEvent(QKeyEvent* event) {
@@ -224,13 +291,14 @@ void WindowWidget::keyReleaseEvent(QKeyEvent* event) {
         return;
     }
     if (handlers_.keyReleased != nullptr) {
-        handlers_.keyReleased(VirtualKey(event->key()), ModifierBits(event->modifiers()));
+        handlers_.keyReleased(VirtualKey(event->key(), event->nativeScanCode()),
+                              ModifierBits(event->modifiers()));
     }
 }
 
 void WindowWidget::mousePressEvent(QMouseEvent* event) {
     if (dragAnywhere_ && event->button() == Qt::LeftButton) {
-        StartDrag(event->globalPosition().toPoint());
+        StartDrag(event->globalPosition());
         return;
     }
     RaiseMouse(handlers_, event->button(), true, event->position().toPoint(), event->modifiers());
@@ -243,12 +311,8 @@ void WindowWidget::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void WindowWidget::mouseReleaseEvent(QMouseEvent* event) {
-    if (manualDrag_ && event->button() == Qt::LeftButton) {
-        manualDrag_ = false;
-        releaseMouse();
-        return;
-    }
-    if (dragAnywhere_ && event->button() == Qt::LeftButton) {
+    if ((manualDrag_ || dragAnywhere_) && event->button() == Qt::LeftButton) {
+        EndDrag();
         return;
     }
     RaiseMouse(handlers_, event->button(), false, event->position().toPoint(), event->modifiers());
@@ -313,7 +377,7 @@ void LabelWidget::mousePressEvent(QMouseEvent* event) {
     auto* window = static_cast<WindowWidget*>(this->window());
     if (event->button() == Qt::LeftButton && window->DragAnywhere()) {
         // A left press on a label moves the window and goes no further.
-        window->StartDrag(event->globalPosition().toPoint());
+        window->StartDrag(event->globalPosition());
         return;
     }
     RaiseMouse(handlers, event->button(), true, event->position().toPoint(), event->modifiers());
@@ -322,6 +386,7 @@ void LabelWidget::mousePressEvent(QMouseEvent* event) {
 void LabelWidget::mouseReleaseEvent(QMouseEvent* event) {
     auto* window = static_cast<WindowWidget*>(this->window());
     if (event->button() == Qt::LeftButton && window->DragAnywhere()) {
+        window->EndDrag();
         return;
     }
     // Only a release over the label counts, as a click would.

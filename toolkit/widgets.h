@@ -27,6 +27,9 @@ QColor ToQColor(Colour colour, const QPalette& palette);
 int ModifierBits(Qt::KeyboardModifiers modifiers);
 // The platform-neutral virtual-key code of a Qt key; 0 for keys the game has no code for.
 int VirtualKey(int qtKey);
+// The same, where a letter of a non-Latin script gets the code of the Latin letter on the same
+// key, found by the key's place on the keyboard, as Windows' virtual-key codes do.
+int VirtualKey(int qtKey, quint32 nativeScanCode);
 Qt::Alignment ToQtAlignment(Align horizontal, Align vertical);
 QFont ToQFont(const FontSpec& wanted);
 
@@ -39,9 +42,20 @@ bool KeyStillDown(quint32 nativeScanCode);
 // from that would throw the window across the screen.
 void SyncWindowPosition(QWidget* window);
 
-// Asks the window manager to move the window with the mouse from the press at this screen
-// position; false where there is no window manager that offers it.
-bool StartManagedMove(QWidget* window, QPoint globalPressPos);
+// What became of a press handed to the window manager to move the window.
+enum class HandOver {
+    kNoWindowManager,  // none that moves windows on request: the program moves it itself
+    kMoving,           // the window manager moves the window until the button goes up
+    kAlreadyReleased,  // the button went up before the press was handled: nothing moves
+};
+// Asks the window manager to move the window with the mouse from the press at this global
+// position (Qt's logical pixels), if the button is still down.
+HandOver StartManagedMove(QWidget* window, QPointF globalPressPos);
+// Ends a move handed over whose release the window manager may have missed.
+void CancelManagedMove(QWidget* window);
+// Tells the window manager that the window moves, minimises and closes, and no more: no resize,
+// no maximise.
+void SetFixedWindowHints(QWidget* window);
 
 // The registry's side of a window going away: forget it, and end the loop if it was the last.
 void ForgetWindow(int id);
@@ -62,7 +76,12 @@ class WindowWidget : public QWidget {
     Colour BackColour() const { return backColour_; }
     void SetBackColour(Colour colour);
     // Starts moving the window with the mouse, as a press on a title bar would.
-    void StartDrag(QPoint globalPressPos);
+    void StartDrag(QPointF globalPressPos);
+    // The left button went up over the window or a label while a drag ran.
+    void EndDrag();
+    // A window without a frame keeps its size fixed for the window manager: only the program
+    // changes it, through this.
+    void SetSize(QSize size);
 
     int id = 0;
 
@@ -79,6 +98,8 @@ class WindowWidget : public QWidget {
     bool dragAnywhere_ = false;
     Colour backColour_ = kButtonFace;
     bool manualDrag_ = false;
+    bool handedOver_ = false;
+    bool fixedSize_ = false;
     QPoint dragOffset_;
 };
 

@@ -12,6 +12,7 @@
 #include <new>
 #include <vector>
 
+#include "toolkit/screen_geometry.h"
 #include "toolkit/widgets.h"
 
 struct ShapeRegion {
@@ -40,7 +41,8 @@ BOOL GetWindowRect(HWND window, RECT* rect) {
     if (widget == nullptr || rect == nullptr) {
         return 0;
     }
-    const QRect frame = widget->frameGeometry();
+    // Screen coordinates count from the primary screen's corner, as the window's place does.
+    const QRect frame = widget->frameGeometry().translated(-tk::detail::ScreenOrigin());
     *rect =
         RECT{frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
     return 1;

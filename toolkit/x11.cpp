@@ -1,15 +1,17 @@
 // What the toolkit asks of the X server itself, where Qt's answer is not enough: whether a key
-// is still held, where a window really stands, and the window manager's move. Elsewhere these
-// report that they cannot tell.
+// is still held, where a window really stands, the window manager's move and the window's Motif
+// hints. Elsewhere these report that they cannot tell.
 #include <QtGui/qguiapplication_platform.h>
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "toolkit/registry.h"
+#include "toolkit/screen_geometry.h"
 
 #if defined(__unix__) && !defined(__APPLE__)
 #include <xcb/xcb.h>
@@ -18,17 +20,83 @@
 
 namespace tk {
 
-bool detail::KeyStillDown(quint32 nativeScanCode) {
 #ifdef QUILLOMAR_HAS_XCB
-    if (nativeScanCode == 0 || nativeScanCode > 255 || Kit().app == nullptr ||
-        QGuiApplication::platformName() != QLatin1String("xcb")) {
-        return false;
+namespace {
+
+// _NET_WM_MOVERESIZE's words: what to do, which button drives it, and who asks.
+constexpr std::uint32_t kMoveResizeMove = 8;
+constexpr std::uint32_t kMoveResizeCancel = 11;
+constexpr std::uint32_t kLeftButton = 1;
+constexpr std::uint32_t kSourceApplication = 1;
+
+// The X connection Qt runs on; nullptr on any other platform.
+xcb_connection_t* XConnection() {
+    if (detail::Kit().app == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return nullptr;
     }
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr) {
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection,
+        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+        nullptr);
+    const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+
+xcb_window_t RootWindow(xcb_connection_t* connection) {
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+// Whether the window manager lists the atom in _NET_SUPPORTED.
+bool Supported(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t atom) {
+    xcb_get_property_reply_t* list = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, root, InternAtom(connection, "_NET_SUPPORTED"),
+                         XCB_ATOM_ATOM, 0, 4096),
+        nullptr);
+    if (list == nullptr) {
         return false;
     }
-    xcb_connection_t* connection = x11->connection();
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(list));
+    const int count = xcb_get_property_value_length(list) / static_cast<int>(sizeof(xcb_atom_t));
+    const bool found = std::find(atoms, atoms + count, atom) != atoms + count;
+    std::free(list);
+    return found;
+}
+
+xcb_client_message_event_t MoveResizeMessage(QWidget* window, xcb_atom_t moveResize,
+                                             std::array<std::uint32_t, 5> words) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window->winId());
+    message.type = moveResize;
+    std::copy(words.begin(), words.end(), message.data.data32);
+    return message;
+}
+
+void SendToRoot(xcb_connection_t* connection, xcb_window_t root,
+                const xcb_client_message_event_t& message) {
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+}
+
+}  // namespace
+#endif
+
+bool detail::KeyStillDown(quint32 nativeScanCode) {
+#ifdef QUILLOMAR_HAS_XCB
+    xcb_connection_t* connection = XConnection();
+    if (nativeScanCode == 0 || nativeScanCode > 255 || connection == nullptr) {
+        return false;
+    }
     xcb_query_keymap_reply_t* keymap =
         xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr);
     if (keymap == nullptr) {
@@ -45,15 +113,11 @@ bool detail::KeyStillDown(quint32 nativeScanCode) {
 
 void detail::SyncWindowPosition(QWidget* window) {
 #ifdef QUILLOMAR_HAS_XCB
-    if (Kit().app == nullptr || QGuiApplication::platformName() != QLatin1String("xcb") ||
-        !window->isVisible() || window->width() == 0 || window->height() == 0) {
+    xcb_connection_t* connection = XConnection();
+    if (connection == nullptr || !window->isVisible() || window->width() == 0 ||
+        window->height() == 0) {
         return;
     }
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr) {
-        return;
-    }
-    xcb_connection_t* connection = x11->connection();
     const auto id = static_cast<xcb_window_t>(window->winId());
     xcb_get_geometry_reply_t* geometry =
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
@@ -66,7 +130,8 @@ void detail::SyncWindowPosition(QWidget* window) {
     if (origin == nullptr) {
         return;
     }
-    const QPoint actual(origin->dst_x, origin->dst_y);
+    // The server answers in device pixels; Qt's geometry is in logical ones.
+    const QPoint actual = FromDevicePixels(QPoint(origin->dst_x, origin->dst_y));
     std::free(origin);
     if (actual != window->geometry().topLeft()) {
         window->move(window->pos() + (actual - window->geometry().topLeft()));
@@ -76,66 +141,92 @@ void detail::SyncWindowPosition(QWidget* window) {
 #endif
 }
 
-bool detail::StartManagedMove(QWidget* window, QPoint globalPressPos) {
+detail::HandOver detail::StartManagedMove(QWidget* window, QPointF globalPressPos) {
 #ifdef QUILLOMAR_HAS_XCB
-    if (Kit().app == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) {
-        return false;
+    xcb_connection_t* connection = XConnection();
+    if (connection == nullptr) {
+        return HandOver::kNoWindowManager;
     }
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr) {
-        return false;
-    }
-    xcb_connection_t* connection = x11->connection();
-    auto intern = [connection](const char* name) {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            connection,
-            xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-            nullptr);
-        const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        std::free(reply);
-        return atom;
-    };
-    const xcb_atom_t moveResize = intern("_NET_WM_MOVERESIZE");
-    const xcb_atom_t supported = intern("_NET_SUPPORTED");
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_atom_t moveResize = InternAtom(connection, "_NET_WM_MOVERESIZE");
+    const xcb_window_t root = RootWindow(connection);
     // Only a window manager that says it moves windows on request is asked to.
-    xcb_get_property_reply_t* list = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, root, supported, XCB_ATOM_ATOM, 0, 4096),
-        nullptr);
-    bool offered = false;
-    if (list != nullptr) {
-        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(list));
-        const int count =
-            xcb_get_property_value_length(list) / static_cast<int>(sizeof(xcb_atom_t));
-        offered = std::find(atoms, atoms + count, moveResize) != atoms + count;
-        std::free(list);
+    if (!Supported(connection, root, moveResize)) {
+        return HandOver::kNoWindowManager;
     }
-    if (!offered) {
-        return false;
+    // A quick click can be over before its press is handled here. The window manager would then
+    // start a move that waits for a release which has already happened, and the window would
+    // follow the pointer with no button held; such a press moves nothing.
+    xcb_query_pointer_reply_t* pointer =
+        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr);
+    const bool held = pointer != nullptr && (pointer->mask & XCB_BUTTON_MASK_1) != 0;
+    std::free(pointer);
+    if (!held) {
+        return HandOver::kAlreadyReleased;
     }
-    // The press's own screen position, straight from the server's event: the move starts where
-    // the button went down, whatever Qt believes about the window's place.
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = static_cast<xcb_window_t>(window->winId());
-    message.type = moveResize;
-    message.data.data32[0] = static_cast<std::uint32_t>(globalPressPos.x());
-    message.data.data32[1] = static_cast<std::uint32_t>(globalPressPos.y());
-    message.data.data32[2] = 8;  // move
-    message.data.data32[3] = 1;  // with the left button
-    message.data.data32[4] = 1;  // asked for by an ordinary application
+    // The press's own screen position, from its event: the move starts where the button went
+    // down, whatever Qt believes about the window's place. The window manager counts in device
+    // pixels, Qt's events in logical ones.
+    const QPoint press = ToDevicePixels(globalPressPos);
+    xcb_client_message_event_t message = MoveResizeMessage(
+        window, moveResize,
+        {static_cast<std::uint32_t>(press.x()), static_cast<std::uint32_t>(press.y()),
+         kMoveResizeMove, kLeftButton, kSourceApplication});
     // The window manager cannot take the pointer while the press still holds it here.
     xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
-    xcb_send_event(connection, 0, root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
-    xcb_flush(connection);
-    return true;
+    SendToRoot(connection, root, message);
+    return HandOver::kMoving;
 #else
     (void)window;
     (void)globalPressPos;
-    return false;
+    return HandOver::kNoWindowManager;
+#endif
+}
+
+void detail::CancelManagedMove(QWidget* window) {
+#ifdef QUILLOMAR_HAS_XCB
+    xcb_connection_t* connection = XConnection();
+    if (connection == nullptr) {
+        return;
+    }
+    const xcb_window_t root = RootWindow(connection);
+    SendToRoot(connection, root,
+               MoveResizeMessage(window, InternAtom(connection, "_NET_WM_MOVERESIZE"),
+                                 {0, 0, kMoveResizeCancel, kLeftButton, kSourceApplication}));
+#else
+    (void)window;
+#endif
+}
+
+void detail::SetFixedWindowHints(QWidget* window) {
+#ifdef QUILLOMAR_HAS_XCB
+    xcb_connection_t* connection = XConnection();
+    if (connection == nullptr) {
+        return;
+    }
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    // Motif's hints as window managers read them: flags, functions, decorations, input mode,
+    // status. Qt writes them with no functions field for a window without a frame, which lets a
+    // window manager offer a maximise and a resize the window has no box for.
+    constexpr std::uint32_t kFunctionsField = 1;
+    constexpr std::uint32_t kDecorationsField = 2;
+    constexpr std::uint32_t kMove = 4;
+    constexpr std::uint32_t kMinimise = 8;
+    constexpr std::uint32_t kClose = 32;
+    const std::array<std::uint32_t, 5> hints = {kFunctionsField | kDecorationsField,
+                                                kMove | kMinimise | kClose, 0, 0, 0};
+    const xcb_atom_t motif = InternAtom(connection, "_MOTIF_WM_HINTS");
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, motif, motif, 32,
+                        static_cast<std::uint32_t>(hints.size()), hints.data());
+    // Qt also calls a window without a frame KDE's "override" type, which some window managers
+    // (openbox) read as "no functions at all" once the hints name any: the window could no
+    // longer be moved. Without a frame and with these hints, it is an ordinary window.
+    const xcb_atom_t normal = InternAtom(connection, "_NET_WM_WINDOW_TYPE_NORMAL");
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id,
+                        InternAtom(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1,
+                        &normal);
+    xcb_flush(connection);
+#else
+    (void)window;
 #endif
 }
 
