@@ -15,7 +15,7 @@ namespace {
 constexpr std::string_view kQuestionTitle = "温馨提示!";
 constexpr std::string_view kLostText = "Sorry你输了，是否再来一次？";
 constexpr std::string_view kWonText = "恭喜你赢了!!!，是否再来一次？";
-constexpr int kQuestionFlags = tk::kMsgYesNo | tk::kMsgInformation;
+constexpr int kQuestionFlags = tk::kMsgYesNo | tk::kMsgIconInformation;
 
 using Move = void (engine::GameBoard::*)();
 struct MoveKey {
@@ -24,14 +24,14 @@ struct MoveKey {
 };
 // Compared in this order; the first match moves.
 constexpr std::array<MoveKey, 8> kMoveKeys{{
-    {0x26, &engine::GameBoard::MoveUp},     // up arrow
-    {0x28, &engine::GameBoard::MoveDown},   // down arrow
-    {0x25, &engine::GameBoard::MoveLeft},   // left arrow
-    {0x27, &engine::GameBoard::MoveRight},  // right arrow
-    {0x57, &engine::GameBoard::MoveUp},     // W
-    {0x53, &engine::GameBoard::MoveDown},   // S
-    {0x41, &engine::GameBoard::MoveLeft},   // A
-    {0x44, &engine::GameBoard::MoveRight},  // D
+    {tk::vk::kUp, &engine::GameBoard::MoveUp},
+    {tk::vk::kDown, &engine::GameBoard::MoveDown},
+    {tk::vk::kLeft, &engine::GameBoard::MoveLeft},
+    {tk::vk::kRight, &engine::GameBoard::MoveRight},
+    {tk::vk::kW, &engine::GameBoard::MoveUp},
+    {tk::vk::kS, &engine::GameBoard::MoveDown},
+    {tk::vk::kA, &engine::GameBoard::MoveLeft},
+    {tk::vk::kD, &engine::GameBoard::MoveRight},
 }};
 
 }  // namespace

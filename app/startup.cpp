@@ -14,13 +14,17 @@ engine::LabelArray tileGrid;
 tk::ControlRef mainWindow;
 
 int ProgramMain() {
+    OpenGame();
+    tk::RunMessageLoop();
+    return 0;
+}
+
+void OpenGame() {
     tk::InitToolkit();
     InitGlobals();
     tk::AddExitRoutine(ReleaseGlobals);
     // The creation handler runs inside the load, so the first game exists before any input.
     tk::LoadWindow(mainWindow, ui::MainForm(), Handlers());
-    tk::RunMessageLoop();
-    return 0;
 }
 
 void InitGlobals() {

@@ -14,7 +14,11 @@ extern engine::LabelArray tileGrid;
 // The main window, set by LoadWindow before its creation handler runs.
 extern tk::ControlRef mainWindow;
 
+// The whole program: opens the game, runs the message loop, returns 0.
 int ProgramMain();
+// Everything before the message loop: the toolkit, the globals and their release, the main window
+// with the first game on it. Test programs and benchmarks start the game through it too.
+void OpenGame();
 void InitGlobals();
 void ReleaseGlobals();
 

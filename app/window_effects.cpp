@@ -24,7 +24,7 @@ constexpr int kStopSize = 2;
 
 // One axis of the collapse: shrink the size by 4 and move the edge by 2 until the size is 2 or
 // less, reading the size back from the window before every step.
-void Shrink(tk::ControlRef window, int sizeProperty, int edgeProperty) {
+void Shrink(tk::ControlRef window, tk::Prop sizeProperty, tk::Prop edgeProperty) {
     while (tk::ReadProperty(window, sizeProperty) > kStopSize) {
         tk::WriteProperty(window, sizeProperty,
                           tk::ReadProperty(window, sizeProperty) - kShrinkSize);
@@ -41,12 +41,12 @@ int ShareOfFreeSpace(int screen, int window, double divisor) {
 
 void CentreWindow(tk::ControlRef window) {
     const int screenWidth = tk::ScreenWidth();
-    const int width = tk::ReadProperty(window, tk::prop::kWidth);
-    tk::WriteProperty(window, tk::prop::kLeft,
+    const int width = tk::ReadProperty(window, tk::Prop::kWidth);
+    tk::WriteProperty(window, tk::Prop::kLeft,
                       ShareOfFreeSpace(screenWidth, width, kHorizontalDivisor));
     const int screenHeight = tk::ScreenHeight();
-    const int height = tk::ReadProperty(window, tk::prop::kHeight);
-    tk::WriteProperty(window, tk::prop::kTop,
+    const int height = tk::ReadProperty(window, tk::Prop::kHeight);
+    tk::WriteProperty(window, tk::Prop::kTop,
                       ShareOfFreeSpace(screenHeight, height, kVerticalDivisor));
 }
 
@@ -89,8 +89,8 @@ void OnTileRightReleased(int /*x*/, int /*y*/, int /*modifiers*/) {
 void CollapseAndExit(tk::ControlRef window) {
     // Height first, towards the middle row, then width towards the middle column. No pause: the
     // window shrinks as fast as each change reaches the screen.
-    Shrink(window, tk::prop::kHeight, tk::prop::kTop);
-    Shrink(window, tk::prop::kWidth, tk::prop::kLeft);
+    Shrink(window, tk::Prop::kHeight, tk::Prop::kTop);
+    Shrink(window, tk::Prop::kWidth, tk::Prop::kLeft);
     tk::ExitProgram(0);
 }
 

@@ -7,12 +7,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/handlers.h"
 #include "app/startup.h"
 #include "bench/allocation_count.h"
 #include "bench/floor_ratio.h"
 #include "engine/game_board.h"
-#include "ui/main_form.h"
 
 namespace {
 
@@ -69,11 +67,7 @@ void MoveQuietRender(benchmark::State& state) {
 
 void MoveRealRender(benchmark::State& state) {
     static const bool started = [] {
-        // What ProgramMain does before its message loop.
-        tk::InitToolkit();
-        app::InitGlobals();
-        tk::AddExitRoutine(app::ReleaseGlobals);
-        tk::LoadWindow(app::mainWindow, ui::MainForm(), app::Handlers());
+        app::OpenGame();
         return true;
     }();
     (void)started;

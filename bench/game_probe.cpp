@@ -6,11 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/handlers.h"
 #include "app/startup.h"
 #include "bench/probe_support.h"
 #include "toolkit/testing.h"
-#include "ui/main_form.h"
 
 namespace {
 
@@ -61,8 +59,7 @@ void KeyRounds(int rounds, std::int64_t started) {
     bench::Report("opaque_ms", static_cast<double>(bench::MonotonicNs() - started) / 1e6);
     // Never asked; should a game still end, the question is answered and play goes on.
     tk::testing::AnswerMessageBoxes(tk::kAnswerYes);
-    namespace key = tk::testing::qtkey;
-    constexpr std::array kKeys{key::kLeft, key::kUp, key::kRight, key::kDown};
+    constexpr std::array kKeys{tk::vk::kLeft, tk::vk::kUp, tk::vk::kRight, tk::vk::kDown};
     for (int round = 0; round < rounds; ++round) {
         // With two empty cells before a move at least one is left after it, so no round ends a
         // game and shows a question; the new game is set up outside the timed part.
@@ -73,11 +70,11 @@ void KeyRounds(int rounds, std::int64_t started) {
                 GiveUp("a new game never painted");
             }
         }
-        const int qtKey = kKeys[round % kKeys.size()];
-        tk::testing::SendKey(app::mainWindow, qtKey, 0, false);
+        const int key = kKeys[round % kKeys.size()];
+        tk::testing::SendKey(app::mainWindow, key, 0, false);
         const Paints before = PaintsOfTiles();
         const std::int64_t start = bench::MonotonicNs();
-        tk::testing::SendKey(app::mainWindow, qtKey, 0, true);
+        tk::testing::SendKey(app::mainWindow, key, 0, true);
         if (!WaitForPaints(before)) {
             GiveUp("a key never repainted the tiles");
         }
@@ -96,12 +93,11 @@ int main(int argc, char** argv) {
     bench::StartTimes times;
     times.started = bench::ProcessStartNs();
     times.entered = bench::MonotonicNs();
-    // What ProgramMain does before it enters the message loop.
-    tk::InitToolkit();
+    // The toolkit first, to time it apart; OpenGame then finds it started and goes on as the game
+    // does before its message loop.
+    tk::testing::StartToolkit();
     times.guiReady = bench::MonotonicNs();
-    app::InitGlobals();
-    tk::AddExitRoutine(app::ReleaseGlobals);
-    tk::LoadWindow(app::mainWindow, ui::MainForm(), app::Handlers());
+    app::OpenGame();
     times.shown = bench::MonotonicNs();
     if (!WaitForPaints(Paints{})) {
         GiveUp("the tiles never painted");

@@ -28,7 +28,9 @@ class GameBoard {
     GameBoard(const GameBoard&) = delete;
     GameBoard& operator=(const GameBoard&) = delete;
 
-    // --- The slot table, in slot order ---
+    // --- The slot table, in slot order. Defined in engine/game_board.cpp (0-3), engine/spawn.cpp
+    // (4), ui/board_render.cpp (5: drawing is the presentation layer's), engine/moves.cpp (6-11)
+    // and engine/outcome.cpp (12) ---
     virtual void Destroy();                            // 0: release the three arrays
     virtual std::unique_ptr<GameBoard> Clone() const;  // 1: deep copy of the record
     virtual void Attach(const LabelArray& grid);       // 2: copy the labels, two tiles, draw
@@ -52,9 +54,14 @@ class GameBoard {
     ColourTable tileColours;
 
   private:
+    // Defined in ui/tile_colours.cpp, with the colours.
     void InitColours();
-    // The steps all four moves share: columns or rows as lines, padded for down and right.
-    void MoveLines(bool columns, bool padded);
+
+    // The steps all four moves share: each column or each row as a line, whose tiles gather at
+    // its near end (the top or the left) or its far end.
+    enum class Lines { kColumns, kRows };
+    enum class Gather { kNearEnd, kFarEnd };
+    void MoveLines(Lines lines, Gather gather);
 };
 
 }  // namespace engine

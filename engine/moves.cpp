@@ -37,26 +37,27 @@ void GameBoard::PadLine(Line& line) const {
 }
 
 void GameBoard::MoveUp() {
-    MoveLines(true, false);
+    MoveLines(Lines::kColumns, Gather::kNearEnd);
 }
 
 void GameBoard::MoveDown() {
-    MoveLines(true, true);
+    MoveLines(Lines::kColumns, Gather::kFarEnd);
 }
 
 void GameBoard::MoveLeft() {
-    MoveLines(false, false);
+    MoveLines(Lines::kRows, Gather::kNearEnd);
 }
 
 void GameBoard::MoveRight() {
-    MoveLines(false, true);
+    MoveLines(Lines::kRows, Gather::kFarEnd);
 }
 
 // A line is a column (position = row) or a row (position = column). Merging always pairs from
 // position 1, the top or left end, even when the tiles gather at the far end: PadLine then pushes
 // the merged values to the bottom or right. So three equal tiles moved down give 4 over 2, not
 // 2 over 4.
-void GameBoard::MoveLines(bool columns, bool padded) {
+void GameBoard::MoveLines(Lines lines, Gather gather) {
+    const bool columns = lines == Lines::kColumns;
     std::int32_t& line = columns ? scanCol : scanRow;
     std::int32_t& position = columns ? scanRow : scanCol;
     auto cell = [this, columns](int lineIndex, int positionIndex) -> std::int32_t& {
@@ -73,7 +74,7 @@ void GameBoard::MoveLines(bool columns, bool padded) {
         }
         const Line saved = working;
         MergeLine(working);
-        if (padded) {
+        if (gather == Gather::kFarEnd) {
             PadLine(working);
         }
         // Only the positions the result occupies are written and compared; the rest keep the

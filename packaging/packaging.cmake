@@ -1,9 +1,9 @@
 # Installing the game (the program, its menu entry and its icon) and packing it as a Debian package
 # with CPack: `cpack -G DEB` in the build tree.
-install(TARGETS quillomar-2048 RUNTIME DESTINATION bin)
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/quillomar-2048.desktop DESTINATION share/applications)
+install(TARGETS quillomar-2048 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/quillomar-2048.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/quillomar-2048.svg
-        DESTINATION share/icons/hicolor/scalable/apps)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quillomar-2048)

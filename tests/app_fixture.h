@@ -72,12 +72,17 @@ inline SpyBoard* InstallSpy() {
     return spy;
 }
 
-// What ProgramMain does before its message loop.
+// A clock that stands still: with it and the seed counter at 0, every tile the game spawns is the
+// same on every run.
+inline std::uint32_t FixedTicks() {
+    return 1000;
+}
+
+// The game as ProgramMain opens it before its message loop, on a fixed clock.
 inline void StartGame() {
-    tk::InitToolkit();
-    app::InitGlobals();
-    tk::AddExitRoutine(app::ReleaseGlobals);
-    tk::LoadWindow(app::mainWindow, ui::MainForm(), app::Handlers());
+    tk::testing::SetTickSource(FixedTicks);
+    tk::testing::SetSeedCounter(0);
+    app::OpenGame();
 }
 
 class Game : public testing::Test {
@@ -88,7 +93,7 @@ class Game : public testing::Test {
         tk::testing::TakeShownMessages();
     }
     void TearDown() override {
-        tk::testing::AnswerMessageBoxes(tk::testing::kLeaveOpen);
+        tk::testing::AnswerMessageBoxes(tk::testing::kUnexpected);
         if (tk::testing::WindowExists(app::mainWindow)) {
             tk::testing::RequestClose(app::mainWindow);
             tk::testing::ProcessEvents();

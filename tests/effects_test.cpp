@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "app/window_effects.h"
 #include "app_fixture.h"
 
@@ -31,18 +33,25 @@ TEST(CentreWindow, TakesAShareOfTheFreeSpaceTruncatedTowardZero) {
 }
 
 TEST_F(Game, WindowIsPlacedOnThisScreenAtStart) {
-    EXPECT_EQ(tk::ReadProperty(app::mainWindow, tk::prop::kLeft),
+    EXPECT_EQ(tk::ReadProperty(app::mainWindow, tk::Prop::kLeft),
               app::ShareOfFreeSpace(tk::ScreenWidth(), 592, 2));
-    EXPECT_EQ(tk::ReadProperty(app::mainWindow, tk::prop::kTop),
+    EXPECT_EQ(tk::ReadProperty(app::mainWindow, tk::Prop::kTop),
               app::ShareOfFreeSpace(tk::ScreenHeight(), 592, 4));
 }
 
 std::vector<int> applied;
+std::vector<std::chrono::steady_clock::time_point> appliedAt;
 
-TEST(FadeIn, AppliesEveryStepInOrderOnTheGuiThread) {
-    applied.clear();
-    tk::testing::SetAlphaObserver([](tk::NativeHandle, int alpha) { applied.push_back(alpha); });
+TEST(FadeIn, AppliesEveryStepInOrderOnTheGuiThreadOverHalfASecond) {
+    appliedAt.clear();
+    tk::testing::SetAlphaObserver([](tk::NativeHandle, int alpha) {
+        applied.push_back(alpha);
+        appliedAt.push_back(std::chrono::steady_clock::now());
+    });
+    const auto started = std::chrono::steady_clock::now();
     testapp::StartGame();
+    // The first step is made on the GUI thread before the window shows, and applies at once.
+    applied = {tk::testing::WindowAlpha(app::mainWindow)};
     for (int i = 0; i < 300 && applied.size() < 52; ++i) {
         tk::testing::ProcessEvents(10);
     }
@@ -55,6 +64,10 @@ TEST(FadeIn, AppliesEveryStepInOrderOnTheGuiThread) {
     }
     expected.push_back(255);  // 257, taken as opaque
     EXPECT_EQ(applied, expected);
+    // Each of the 51 steps after the first pauses 10 ms before the next begins, so the last one
+    // lands half a second after the start at the very least; a busy machine only adds to that.
+    ASSERT_FALSE(appliedAt.empty());
+    EXPECT_GE(appliedAt.back() - started, std::chrono::milliseconds(500));
     EXPECT_EQ(app::fadeAlpha, 257);
     EXPECT_EQ(tk::testing::WindowAlpha(app::mainWindow), 255);
     tk::testing::RequestClose(app::mainWindow);
@@ -87,10 +100,10 @@ int startTop = 0;
 
 void ReportGeometry() {
     std::fprintf(stderr, "size %dx%d moved %d,%d\n",
-                 tk::ReadProperty(app::mainWindow, tk::prop::kWidth),
-                 tk::ReadProperty(app::mainWindow, tk::prop::kHeight),
-                 tk::ReadProperty(app::mainWindow, tk::prop::kLeft) - startLeft,
-                 tk::ReadProperty(app::mainWindow, tk::prop::kTop) - startTop);
+                 tk::ReadProperty(app::mainWindow, tk::Prop::kWidth),
+                 tk::ReadProperty(app::mainWindow, tk::Prop::kHeight),
+                 tk::ReadProperty(app::mainWindow, tk::Prop::kLeft) - startLeft,
+                 tk::ReadProperty(app::mainWindow, tk::Prop::kTop) - startTop);
 }
 
 TEST_F(Game, RightReleaseOnATileCollapsesToTheCentreAndExitsWithZero) {
@@ -98,8 +111,8 @@ TEST_F(Game, RightReleaseOnATileCollapsesToTheCentreAndExitsWithZero) {
         {
             spy->announceDestroy = true;
             tk::AddExitRoutine(ReportGeometry);
-            startLeft = tk::ReadProperty(app::mainWindow, tk::prop::kLeft);
-            startTop = tk::ReadProperty(app::mainWindow, tk::prop::kTop);
+            startLeft = tk::ReadProperty(app::mainWindow, tk::Prop::kLeft);
+            startTop = tk::ReadProperty(app::mainWindow, tk::Prop::kTop);
             tk::testing::SendMouse(Tile(3, 2), tk::Event::kRightPressed, 60, 60);
             tk::testing::SendMouse(Tile(3, 2), tk::Event::kRightReleased, 60, 60);
             std::fputs("collapse returned\n", stderr);
@@ -115,8 +128,8 @@ TEST_F(Game, RightReleaseElsewhereDoesNothing) {
         tk::testing::SendMouse(target, tk::Event::kRightReleased, 5, 5);
     }
     tk::testing::ProcessEvents();
-    EXPECT_EQ(tk::ReadProperty(app::mainWindow, tk::prop::kWidth), 592);
-    EXPECT_EQ(tk::ReadProperty(app::mainWindow, tk::prop::kHeight), 592);
+    EXPECT_EQ(tk::ReadProperty(app::mainWindow, tk::Prop::kWidth), 592);
+    EXPECT_EQ(tk::ReadProperty(app::mainWindow, tk::Prop::kHeight), 592);
     EXPECT_TRUE(spy->log.empty());
 }
 

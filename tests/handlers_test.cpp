@@ -10,7 +10,7 @@ namespace {
 
 using testapp::Game;
 using testboard::Grid;
-namespace qtkey = tk::testing::qtkey;
+namespace vk = tk::vk;
 
 constexpr Grid kLost = {{{2, 4, 2, 4}, {4, 2, 4, 2}, {2, 4, 2, 4}, {4, 2, 4, 2}}};
 constexpr Grid kWon = {{{2048, 4, 2, 4}, {4, 2, 4, 2}, {2, 4, 2, 4}, {4, 2, 4, 2}}};
@@ -23,9 +23,10 @@ struct MoveKey {
 };
 
 TEST_F(Game, EachMoveKeyMovesThenChecksWhateverTheModifiers) {
-    const MoveKey keys[] = {{0x26, "MoveUp"},    {0x28, "MoveDown"}, {0x25, "MoveLeft"},
-                            {0x27, "MoveRight"}, {0x57, "MoveUp"},   {0x53, "MoveDown"},
-                            {0x41, "MoveLeft"},  {0x44, "MoveRight"}};
+    const MoveKey keys[] = {{vk::kUp, "MoveUp"},     {vk::kDown, "MoveDown"},
+                            {vk::kLeft, "MoveLeft"}, {vk::kRight, "MoveRight"},
+                            {vk::kW, "MoveUp"},      {vk::kS, "MoveDown"},
+                            {vk::kA, "MoveLeft"},    {vk::kD, "MoveRight"}};
     for (const MoveKey& key : keys) {
         for (int modifiers : {0, tk::kModCtrl, tk::kModShift, tk::kModAlt, 7}) {
             spy->log.clear();
@@ -38,7 +39,17 @@ TEST_F(Game, EachMoveKeyMovesThenChecksWhateverTheModifiers) {
 
 TEST_F(Game, OtherKeysDoNothingAtAll) {
     testboard::Load(*spy, kLost);  // a move key would ask the question here
-    const int others[] = {0x20, 0x0D, 0x1B, 0x09, 0x30, 0x35, 0x39, 0x58, 0x70, 0x10, 0};
+    const int others[] = {vk::kSpace,
+                          vk::kReturn,
+                          vk::kEscape,
+                          vk::kTab,
+                          vk::kDigit0,
+                          vk::kDigit0 + 5,
+                          vk::kDigit0 + 9,
+                          vk::kX,
+                          vk::kF1,
+                          vk::kShift,
+                          0};
     for (int code : others) {
         app::OnKeyReleased(code, 0);
     }
@@ -47,8 +58,8 @@ TEST_F(Game, OtherKeysDoNothingAtAll) {
 }
 
 TEST_F(Game, KeysFromTheWindowReachTheHandler) {
-    tk::testing::TypeKey(app::mainWindow, qtkey::kS, qtkey::kShift);
-    tk::testing::TypeKey(app::mainWindow, qtkey::kLeft);
+    tk::testing::TypeKey(app::mainWindow, vk::kS, tk::kModShift);
+    tk::testing::TypeKey(app::mainWindow, vk::kLeft);
     EXPECT_EQ(spy->log,
               (std::vector<std::string>{"MoveDown", "CheckOutcome", "MoveLeft", "CheckOutcome"}));
 }
@@ -66,24 +77,23 @@ TEST_P(EndOfGame, NoKeepsTheBoardAndTheQuestionComesBack) {
     testboard::Load(*spy, q.board);
     tk::testing::AnswerMessageBoxes(tk::kAnswerNo);
     for (int round = 0; round < 2; ++round) {
-        app::OnKeyReleased(0x26, 0);  // nothing moves on either board
+        app::OnKeyReleased(vk::kUp, 0);  // nothing moves on either board
         const auto shown = tk::testing::TakeShownMessages();
         ASSERT_EQ(shown.size(), 1u) << "round " << round;
         EXPECT_EQ(shown[0].text, q.text);
         EXPECT_EQ(shown[0].title, "温馨提示!");
-        EXPECT_EQ(shown[0].flags, 0x44);
+        EXPECT_EQ(shown[0].flags, tk::kMsgYesNo | tk::kMsgIconInformation);
         EXPECT_EQ(shown[0].owner, app::mainWindow);
-        EXPECT_TRUE(shown[0].informationIcon);
         EXPECT_EQ(testboard::Read(*spy), q.board);
     }
-    EXPECT_EQ(tk::ReadText(Tile(1, 1), tk::prop::kText), std::to_string(q.board[0][0]));
+    EXPECT_EQ(tk::ReadText(Tile(1, 1), tk::Prop::kText), std::to_string(q.board[0][0]));
 }
 
 TEST_P(EndOfGame, YesStartsANewGameWithoutAnotherCheck) {
     const Question q = GetParam();
     testboard::Load(*spy, q.board);
     tk::testing::AnswerMessageBoxes(tk::kAnswerYes);
-    app::OnKeyReleased(0x44, 0);
+    app::OnKeyReleased(vk::kD, 0);
     EXPECT_EQ(tk::testing::TakeShownMessages().size(), 1u);
     EXPECT_EQ(spy->log, (std::vector<std::string>{"MoveRight", "CheckOutcome", "NewGame"}));
     const Grid fresh = testboard::Read(*spy);
@@ -91,7 +101,7 @@ TEST_P(EndOfGame, YesStartsANewGameWithoutAnotherCheck) {
     int shown = 0;
     for (int column = 1; column <= 4; ++column) {
         for (int row = 1; row <= 4; ++row) {
-            shown += tk::ReadText(Tile(column, row), tk::prop::kText).empty() ? 0 : 1;
+            shown += tk::ReadText(Tile(column, row), tk::Prop::kText).empty() ? 0 : 1;
         }
     }
     EXPECT_EQ(shown, 2);
@@ -101,7 +111,7 @@ TEST_P(EndOfGame, ClosingTheBoxCountsAsNo) {
     const Question q = GetParam();
     testboard::Load(*spy, q.board);
     tk::testing::AnswerMessageBoxes(tk::testing::kCloseBox);
-    app::OnKeyReleased(0x25, 0);
+    app::OnKeyReleased(vk::kLeft, 0);
     EXPECT_EQ(tk::testing::TakeShownMessages().size(), 1u);
     EXPECT_EQ(testboard::Read(*spy), q.board);
 }

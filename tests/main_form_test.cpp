@@ -11,8 +11,8 @@ TEST_F(MainWindowTest, WindowIsABorderlessSquareAboveOtherWindows) {
     EXPECT_EQ(tk::testing::Caption(window), "Quillomar_2048");
     EXPECT_TRUE(tk::testing::IsFrameless(window));
     EXPECT_TRUE(tk::testing::IsAlwaysOnTop(window));
-    EXPECT_EQ(tk::ReadProperty(window, tk::prop::kWidth), 592);
-    EXPECT_EQ(tk::ReadProperty(window, tk::prop::kHeight), 592);
+    EXPECT_EQ(tk::ReadProperty(window, tk::Prop::kWidth), 592);
+    EXPECT_EQ(tk::ReadProperty(window, tk::Prop::kHeight), 592);
 }
 
 struct ControlPlace {
@@ -31,12 +31,12 @@ TEST_F(MainWindowTest, ControlsStandWhereTheFormPutsThem) {
     for (const ControlPlace& place : places) {
         SCOPED_TRACE(place.name);
         const tk::ControlRef control = Control(place.name);
-        EXPECT_EQ(tk::ReadProperty(control, tk::prop::kLeft), place.left);
-        EXPECT_EQ(tk::ReadProperty(control, tk::prop::kTop), place.top);
-        EXPECT_EQ(tk::ReadProperty(control, tk::prop::kWidth), place.width);
-        EXPECT_EQ(tk::ReadProperty(control, tk::prop::kHeight), place.height);
-        EXPECT_EQ(tk::ReadProperty(control, tk::prop::kVisible), place.visible);
-        EXPECT_EQ(tk::ReadText(control, tk::prop::kText), place.text);
+        EXPECT_EQ(tk::ReadProperty(control, tk::Prop::kLeft), place.left);
+        EXPECT_EQ(tk::ReadProperty(control, tk::Prop::kTop), place.top);
+        EXPECT_EQ(tk::ReadProperty(control, tk::Prop::kWidth), place.width);
+        EXPECT_EQ(tk::ReadProperty(control, tk::Prop::kHeight), place.height);
+        EXPECT_EQ(tk::ReadProperty(control, tk::Prop::kVisible), place.visible);
+        EXPECT_EQ(tk::ReadText(control, tk::Prop::kText), place.text);
     }
 }
 

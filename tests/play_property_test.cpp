@@ -15,20 +15,19 @@ namespace {
 
 using testapp::Game;
 using testboard::Grid;
-namespace qtkey = tk::testing::qtkey;
+namespace vk = tk::vk;
 
 enum class Direction { kUp, kDown, kLeft, kRight };
 
 struct Key {
-    int qtKey;
+    int virtualKey;
     Direction direction;
 };
-const Key kMoveKeys[] = {{qtkey::kUp, Direction::kUp},     {qtkey::kDown, Direction::kDown},
-                         {qtkey::kLeft, Direction::kLeft}, {qtkey::kRight, Direction::kRight},
-                         {qtkey::kW, Direction::kUp},      {qtkey::kS, Direction::kDown},
-                         {qtkey::kA, Direction::kLeft},    {qtkey::kD, Direction::kRight}};
-const int kOtherKeys[] = {qtkey::kSpace, qtkey::kReturn,     qtkey::kEscape,
-                          qtkey::kTab,   qtkey::kDigit0 + 4, 0x58 /* X */};
+const Key kMoveKeys[] = {{vk::kUp, Direction::kUp},     {vk::kDown, Direction::kDown},
+                         {vk::kLeft, Direction::kLeft}, {vk::kRight, Direction::kRight},
+                         {vk::kW, Direction::kUp},      {vk::kS, Direction::kDown},
+                         {vk::kA, Direction::kLeft},    {vk::kD, Direction::kRight}};
+const int kOtherKeys[] = {vk::kSpace, vk::kReturn, vk::kEscape, vk::kTab, vk::kDigit0 + 4, vk::kX};
 
 // The rules as a player would state them: tiles slide to the edge, and equal neighbours pair off
 // from the top or left of each line, whichever way the line moves.
@@ -95,9 +94,9 @@ class RandomPlay : public Game {
                 const tk::Colour colour = value == 0      ? spy->tileColours(1)
                                           : value <= 2048 ? spy->tileColours(value)
                                                           : ui::kBeyondTableColour;
-                ASSERT_EQ(tk::ReadText(Tile(column, row), tk::prop::kText),
+                ASSERT_EQ(tk::ReadText(Tile(column, row), tk::Prop::kText),
                           value == 0 ? "" : std::to_string(value));
-                ASSERT_EQ(tk::ReadProperty(Tile(column, row), tk::prop::kBackColour), colour);
+                ASSERT_EQ(tk::ReadProperty(Tile(column, row), tk::Prop::kBackColour), colour);
             }
         }
     }
@@ -138,8 +137,8 @@ TEST_F(RandomPlay, EveryKeyKeepsBoardLabelsAndQuestionsTrue) {
             continue;
         }
         const Key key = kMoveKeys[random() % std::size(kMoveKeys)];
-        const int modifiers = random() % 4 == 0 ? qtkey::kShift : 0;
-        tk::testing::TypeKey(app::mainWindow, key.qtKey, modifiers);
+        const int modifiers = random() % 4 == 0 ? tk::kModShift : 0;
+        tk::testing::TypeKey(app::mainWindow, key.virtualKey, modifiers);
 
         // The board as the outcome test saw it: the model's move plus at most one new tile.
         const Grid model = ModelMove(before, key.direction);

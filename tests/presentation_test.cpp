@@ -14,7 +14,7 @@ TEST_F(Game, TilesAreNamedByPlaceAndValue) {
     EXPECT_EQ(tk::testing::AccessibleName(Tile(2, 1)), "row 1, column 2: 4");
     EXPECT_EQ(tk::testing::AccessibleName(Tile(1, 3)), "row 3, column 1: 2048");
     EXPECT_EQ(tk::testing::AccessibleName(Tile(1, 1)), "row 1, column 1: empty");
-    app::OnKeyReleased(0x25, 0);  // left: the 4 leaves column 2 of row 1
+    app::OnKeyReleased(tk::vk::kLeft, 0);  // the 4 leaves column 2 of row 1
     EXPECT_EQ(tk::testing::AccessibleName(Tile(1, 1)), "row 1, column 1: 4");
     EXPECT_EQ(tk::testing::AccessibleName(Tile(1, 4)), "row 4, column 1: 2");
 }
@@ -22,7 +22,7 @@ TEST_F(Game, TilesAreNamedByPlaceAndValue) {
 // Columns of the tile in which some pixel is the text colour.
 std::vector<bool> InkedColumns(tk::ControlRef tile) {
     const std::vector<tk::Colour> pixels = tk::testing::Grab(tile);
-    const int width = tk::ReadProperty(tile, tk::prop::kWidth);
+    const int width = tk::ReadProperty(tile, tk::Prop::kWidth);
     std::vector<bool> inked(width, false);
     for (std::size_t i = 0; i < pixels.size(); ++i) {
         if (pixels[i] == tk::Rgb(0, 136, 255)) {

@@ -16,10 +16,10 @@ using testboard::Grid;
 constexpr tk::Colour kEmptyColour = tk::Rgb(204, 192, 178);
 
 std::string Text(tk::ControlRef label) {
-    return tk::ReadText(label, tk::prop::kText);
+    return tk::ReadText(label, tk::Prop::kText);
 }
 tk::Colour Colour(tk::ControlRef label) {
-    return tk::ReadProperty(label, tk::prop::kBackColour);
+    return tk::ReadProperty(label, tk::Prop::kBackColour);
 }
 
 // A board attached to the window's tiles, as the creation handler leaves it.
@@ -106,8 +106,8 @@ struct LabelLook {
 
 LabelLook Look(tk::ControlRef label) {
     LabelLook look{};
-    const int properties[] = {tk::prop::kLeft, tk::prop::kTop, tk::prop::kWidth, tk::prop::kHeight,
-                              tk::prop::kVisible};
+    const tk::Prop properties[] = {tk::Prop::kLeft, tk::Prop::kTop, tk::Prop::kWidth,
+                                   tk::Prop::kHeight, tk::Prop::kVisible};
     for (std::size_t i = 0; i < look.geometry.size(); ++i) {
         look.geometry[i] = tk::ReadProperty(label, properties[i]);
     }

@@ -32,7 +32,7 @@ TEST_F(Game, FirstGameIsOnTheBoardWhenTheWindowHasLoaded) {
         for (int row = 1; row <= 4; ++row) {
             const int value = app::theBoard->cells(column, row);
             EXPECT_TRUE(value == 0 || value == 2 || value == 4);
-            const std::string text = tk::ReadText(Tile(column, row), tk::prop::kText);
+            const std::string text = tk::ReadText(Tile(column, row), tk::Prop::kText);
             EXPECT_EQ(text, value == 0 ? "" : std::to_string(value));
             shown += text.empty() ? 0 : 1;
         }

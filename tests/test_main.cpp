@@ -1,12 +1,14 @@
-// Shared main of the test programs: the toolkit is started once per process, as the game does.
+// Shared main of the test programs: the toolkit is started once per process, as the game does,
+// with the test hooks in place.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "toolkit/toolkit.h"
+#include "toolkit/testing.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
@@ -18,8 +20,19 @@ int main(int argc, char** argv) {
         mkdir(dir.c_str(), 0700);
         setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
     }
-    if (!GTEST_FLAG_GET(list_tests)) {
-        tk::InitToolkit();
+    if (GTEST_FLAG_GET(list_tests)) {
+        return RUN_ALL_TESTS();
     }
-    return RUN_ALL_TESTS();
+    tk::testing::StartToolkit();
+    // A box that no test said how to answer fails the test at once instead of waiting forever.
+    tk::testing::OnUnexpectedBox(
+        [](const std::string& description) { ADD_FAILURE() << description; });
+    const int result = RUN_ALL_TESTS();
+    // CTest passes a test only on this line: a program that ends early, even with exit code 0
+    // (a handler that called ExitProgram, say), has not passed.
+    if (result == 0) {
+        std::printf("%s\n", "quillomar tests: all ran to the end");
+        std::fflush(stdout);
+    }
+    return result;
 }

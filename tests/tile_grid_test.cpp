@@ -20,29 +20,29 @@ TEST_F(MainWindowTest, TilesStandInTheirPlacesAndShow) {
             const tk::ControlRef tile = grid(column, row);
             ASSERT_FALSE(tile.IsNull());
             distinct.emplace(tile.window, tile.control);
-            EXPECT_EQ(tk::ReadProperty(tile, tk::prop::kLeft), kPlaces[column - 1]);
-            EXPECT_EQ(tk::ReadProperty(tile, tk::prop::kTop), kPlaces[row - 1]);
-            EXPECT_EQ(tk::ReadProperty(tile, tk::prop::kWidth), 128);
-            EXPECT_EQ(tk::ReadProperty(tile, tk::prop::kHeight), 128);
-            EXPECT_EQ(tk::ReadProperty(tile, tk::prop::kVisible), 1);
+            EXPECT_EQ(tk::ReadProperty(tile, tk::Prop::kLeft), kPlaces[column - 1]);
+            EXPECT_EQ(tk::ReadProperty(tile, tk::Prop::kTop), kPlaces[row - 1]);
+            EXPECT_EQ(tk::ReadProperty(tile, tk::Prop::kWidth), 128);
+            EXPECT_EQ(tk::ReadProperty(tile, tk::Prop::kHeight), 128);
+            EXPECT_EQ(tk::ReadProperty(tile, tk::Prop::kVisible), 1);
             // A copy carries the template's text until the board is first drawn.
-            EXPECT_EQ(tk::ReadText(tile, tk::prop::kText), "2048");
+            EXPECT_EQ(tk::ReadText(tile, tk::Prop::kText), "2048");
         }
     }
     EXPECT_EQ(distinct.size(), 16u);
 }
 
 TEST_F(MainWindowTest, BackgroundTakesTheBoardColour) {
-    EXPECT_EQ(tk::ReadProperty(Control(ui::kBackgroundLabel), tk::prop::kBackColour),
+    EXPECT_EQ(tk::ReadProperty(Control(ui::kBackgroundLabel), tk::Prop::kBackColour),
               tk::Rgb(194, 184, 169));
 }
 
 TEST_F(MainWindowTest, TemplateStaysHiddenWhereTheFormPutsIt) {
     const tk::ControlRef templateLabel = Control(ui::kTemplateLabel);
-    EXPECT_EQ(tk::ReadProperty(templateLabel, tk::prop::kVisible), 0);
-    EXPECT_EQ(tk::ReadProperty(templateLabel, tk::prop::kLeft), 16);
-    EXPECT_EQ(tk::ReadProperty(templateLabel, tk::prop::kTop), 16);
-    EXPECT_EQ(tk::ReadText(templateLabel, tk::prop::kText), "2048");
+    EXPECT_EQ(tk::ReadProperty(templateLabel, tk::Prop::kVisible), 0);
+    EXPECT_EQ(tk::ReadProperty(templateLabel, tk::Prop::kLeft), 16);
+    EXPECT_EQ(tk::ReadProperty(templateLabel, tk::Prop::kTop), 16);
+    EXPECT_EQ(tk::ReadText(templateLabel, tk::Prop::kText), "2048");
 }
 
 // Copies lie beneath the hidden template and above the background, which in turn hides the

@@ -13,8 +13,8 @@ namespace {
 #include "case_names.h"  // NOLINT(build/include): needs the unnamed namespace
 
 using tk::ControlRef;
-namespace prop = tk::prop;
-namespace qtkey = tk::testing::qtkey;
+using tk::Prop;
+namespace vk = tk::vk;
 
 // What the handlers of the test form saw, in order.
 std::vector<std::string> events;
@@ -94,7 +94,7 @@ class Toolkit : public testing::Test {
         tk::testing::TakeShownMessages();
     }
     void TearDown() override {
-        tk::testing::AnswerMessageBoxes(tk::testing::kLeaveOpen);
+        tk::testing::AnswerMessageBoxes(tk::testing::kUnexpected);
         if (tk::testing::WindowExists(window)) {
             tk::testing::RequestClose(window);
             tk::testing::ProcessEvents();
@@ -109,12 +109,12 @@ class Toolkit : public testing::Test {
 
 TEST_F(Toolkit, LoadFiresCreationBeforeReturningAndKeepsFormSettings) {
     ASSERT_EQ(events, std::vector<std::string>{"created"});
-    EXPECT_EQ(tk::ReadProperty(window, prop::kLeft), 40);
-    EXPECT_EQ(tk::ReadProperty(window, prop::kTop), 30);
-    EXPECT_EQ(tk::ReadProperty(window, prop::kWidth), 200);
-    EXPECT_EQ(tk::ReadProperty(tile, prop::kVisible), 0);
-    EXPECT_EQ(tk::ReadText(tile, prop::kText), "7");
-    EXPECT_EQ(tk::ReadText(button, prop::kText), "上");
+    EXPECT_EQ(tk::ReadProperty(window, Prop::kLeft), 40);
+    EXPECT_EQ(tk::ReadProperty(window, Prop::kTop), 30);
+    EXPECT_EQ(tk::ReadProperty(window, Prop::kWidth), 200);
+    EXPECT_EQ(tk::ReadProperty(tile, Prop::kVisible), 0);
+    EXPECT_EQ(tk::ReadText(tile, Prop::kText), "7");
+    EXPECT_EQ(tk::ReadText(button, Prop::kText), "上");
     EXPECT_EQ(tk::testing::Caption(window), "Toolkit test");
     EXPECT_TRUE(tk::testing::IsFrameless(window));
     EXPECT_TRUE(tk::testing::IsAlwaysOnTop(window));
@@ -128,7 +128,7 @@ TEST_F(Toolkit, LoadFiresCreationBeforeReturningAndKeepsFormSettings) {
 
 struct PropertyCase {
     const char* name;
-    int property;
+    Prop property;
     int written;
     int readBack;
 };
@@ -144,24 +144,24 @@ TEST_P(Properties, WriteTakesEffectAtOnceOnWindowAndControl) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Toolkit, Properties,
-                         testing::Values(PropertyCase{"Left", prop::kLeft, 123, 123},
-                                         PropertyCase{"NegativeTop", prop::kTop, -7, -7},
-                                         PropertyCase{"Width", prop::kWidth, 77, 77},
-                                         PropertyCase{"ZeroWidth", prop::kWidth, 0, 0},
-                                         PropertyCase{"NegativeWidthIsZero", prop::kWidth, -5, 0},
-                                         PropertyCase{"ZeroHeight", prop::kHeight, 0, 0},
-                                         PropertyCase{"NegativeHeightIsZero", prop::kHeight, -1, 0},
-                                         PropertyCase{"Hidden", prop::kVisible, 0, 0},
-                                         PropertyCase{"Colour", prop::kBackColour,
+                         testing::Values(PropertyCase{"Left", Prop::kLeft, 123, 123},
+                                         PropertyCase{"NegativeTop", Prop::kTop, -7, -7},
+                                         PropertyCase{"Width", Prop::kWidth, 77, 77},
+                                         PropertyCase{"ZeroWidth", Prop::kWidth, 0, 0},
+                                         PropertyCase{"NegativeWidthIsZero", Prop::kWidth, -5, 0},
+                                         PropertyCase{"ZeroHeight", Prop::kHeight, 0, 0},
+                                         PropertyCase{"NegativeHeightIsZero", Prop::kHeight, -1, 0},
+                                         PropertyCase{"Hidden", Prop::kVisible, 0, 0},
+                                         PropertyCase{"Colour", Prop::kBackColour,
                                                       tk::Rgb(194, 184, 169),
                                                       tk::Rgb(194, 184, 169)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Toolkit, TextWritesReadBack) {
-    tk::WriteProperty(tile, prop::kText, "2048");
-    EXPECT_EQ(tk::ReadText(tile, prop::kText), "2048");
-    tk::WriteProperty(tile, prop::kText, "");
-    EXPECT_EQ(tk::ReadText(tile, prop::kText), "");
+    tk::WriteProperty(tile, Prop::kText, "2048");
+    EXPECT_EQ(tk::ReadText(tile, Prop::kText), "2048");
+    tk::WriteProperty(tile, Prop::kText, "");
+    EXPECT_EQ(tk::ReadText(tile, Prop::kText), "");
 }
 
 TEST(Rgb, PacksEachPartModulo256) {
@@ -173,20 +173,20 @@ TEST_F(Toolkit, CopyLiesDirectlyBeneathItsTemplateAndRunsItsHandlers) {
     ControlRef copy;
     ASSERT_TRUE(tk::CopyControl(tile, copy));
     EXPECT_NE(copy, tile);
-    EXPECT_EQ(tk::ReadProperty(copy, prop::kVisible), 0);
-    EXPECT_EQ(tk::ReadText(copy, prop::kText), "7");
-    EXPECT_EQ(tk::ReadProperty(copy, prop::kWidth), 50);
+    EXPECT_EQ(tk::ReadProperty(copy, Prop::kVisible), 0);
+    EXPECT_EQ(tk::ReadText(copy, Prop::kText), "7");
+    EXPECT_EQ(tk::ReadProperty(copy, Prop::kWidth), 50);
     EXPECT_EQ(tk::testing::LabelFont(copy).pixelSize, 20);
 
-    tk::WriteProperty(copy, prop::kVisible, 1);
+    tk::WriteProperty(copy, Prop::kVisible, 1);
     EXPECT_EQ(tk::testing::ControlAt(window, 20, 20), copy);  // above the background
-    tk::WriteProperty(tile, prop::kVisible, 1);
+    tk::WriteProperty(tile, Prop::kVisible, 1);
     EXPECT_EQ(tk::testing::ControlAt(window, 20, 20), tile);  // the template stays on top
-    tk::WriteProperty(tile, prop::kVisible, 0);
+    tk::WriteProperty(tile, Prop::kVisible, 0);
 
     tk::MoveControl(copy, 70, 20);
-    EXPECT_EQ(tk::ReadProperty(copy, prop::kLeft), 70);
-    EXPECT_EQ(tk::ReadProperty(copy, prop::kWidth), 50);
+    EXPECT_EQ(tk::ReadProperty(copy, Prop::kLeft), 70);
+    EXPECT_EQ(tk::ReadProperty(copy, Prop::kWidth), 50);
     tk::testing::SendMouse(copy, tk::Event::kRightPressed, 5, 6);
     tk::testing::SendMouse(copy, tk::Event::kRightReleased, 5, 6);
     EXPECT_EQ(events.back(), "right 5,6");
@@ -213,8 +213,8 @@ TEST_F(Toolkit, ButtonClickRunsItsHandler) {
 
 struct KeyCase {
     const char* name;
-    int qtKey;
-    int qtModifiers;
+    int virtualKey;
+    int modifiers;
     std::string expected;  // empty: no event
 };
 
@@ -222,7 +222,7 @@ class Keys : public Toolkit, public testing::WithParamInterface<KeyCase> {};
 
 TEST_P(Keys, ReleaseRaisesVirtualKeyAndModifierBits) {
     const KeyCase c = GetParam();
-    tk::testing::TypeKey(window, c.qtKey, c.qtModifiers);
+    tk::testing::TypeKey(window, c.virtualKey, c.modifiers);
     std::vector<std::string> expected{"created"};
     if (!c.expected.empty()) {
         expected.push_back(c.expected);
@@ -232,43 +232,39 @@ TEST_P(Keys, ReleaseRaisesVirtualKeyAndModifierBits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Toolkit, Keys,
-    testing::Values(KeyCase{"Left", qtkey::kLeft, 0, "key 37 0"},
-                    KeyCase{"Up", qtkey::kUp, 0, "key 38 0"},
-                    KeyCase{"Right", qtkey::kRight, 0, "key 39 0"},
-                    KeyCase{"Down", qtkey::kDown, 0, "key 40 0"},
-                    KeyCase{"W", qtkey::kW, 0, "key 87 0"},
-                    KeyCase{"ShiftW", qtkey::kW, qtkey::kShift, "key 87 2"},
-                    KeyCase{"CtrlAltA", qtkey::kA, qtkey::kControl | qtkey::kAlt, "key 65 5"},
-                    KeyCase{"Digit", qtkey::kDigit0 + 7, 0, "key 55 0"},
-                    KeyCase{"KeypadDigit", qtkey::kDigit0 + 3, qtkey::kKeypad, "key 51 0"},
-                    KeyCase{"Space", qtkey::kSpace, 0, "key 32 0"},
-                    KeyCase{"Return", qtkey::kReturn, 0, "key 13 0"},
-                    KeyCase{"Escape", qtkey::kEscape, 0, "key 27 0"},
-                    KeyCase{"Tab", qtkey::kTab, 0, "key 9 0"}),
+    testing::Values(
+        KeyCase{"Left", vk::kLeft, 0, "key 37 0"}, KeyCase{"Up", vk::kUp, 0, "key 38 0"},
+        KeyCase{"Right", vk::kRight, 0, "key 39 0"}, KeyCase{"Down", vk::kDown, 0, "key 40 0"},
+        KeyCase{"W", vk::kW, 0, "key 87 0"}, KeyCase{"ShiftW", vk::kW, tk::kModShift, "key 87 2"},
+        KeyCase{"CtrlAltA", vk::kA, tk::kModCtrl | tk::kModAlt, "key 65 5"},
+        KeyCase{"Digit", vk::kDigit0 + 7, 0, "key 55 0"},
+        KeyCase{"KeypadDigit", vk::kDigit0 + 3, tk::testing::kKeypad, "key 51 0"},
+        KeyCase{"Space", vk::kSpace, 0, "key 32 0"}, KeyCase{"Return", vk::kReturn, 0, "key 13 0"},
+        KeyCase{"Escape", vk::kEscape, 0, "key 27 0"}, KeyCase{"Tab", vk::kTab, 0, "key 9 0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Toolkit, HeldKeyRaisesOneRelease) {
-    tk::testing::SendKey(window, qtkey::kD, 0, false);
+    tk::testing::SendKey(window, vk::kD, 0, false);
     for (int i = 0; i < 5; ++i) {
-        tk::testing::SendKey(window, qtkey::kD, 0, true, true);
-        tk::testing::SendKey(window, qtkey::kD, 0, false, true);
+        tk::testing::SendKey(window, vk::kD, 0, true, true);
+        tk::testing::SendKey(window, vk::kD, 0, false, true);
     }
-    tk::testing::SendKey(window, qtkey::kD, 0, true);
+    tk::testing::SendKey(window, vk::kD, 0, true);
     EXPECT_EQ(events, (std::vector<std::string>{"created", "key 68 0"}));
 }
 
 TEST_F(Toolkit, QuickKeystrokesEachCountInOrder) {
-    tk::testing::SendKey(window, qtkey::kA, 0, false);
-    tk::testing::SendKey(window, qtkey::kD, 0, false);
-    tk::testing::SendKey(window, qtkey::kA, 0, true);
-    tk::testing::SendKey(window, qtkey::kW, 0, false);
-    tk::testing::SendKey(window, qtkey::kD, 0, true);
-    tk::testing::SendKey(window, qtkey::kW, 0, true);
+    tk::testing::SendKey(window, vk::kA, 0, false);
+    tk::testing::SendKey(window, vk::kD, 0, false);
+    tk::testing::SendKey(window, vk::kA, 0, true);
+    tk::testing::SendKey(window, vk::kW, 0, false);
+    tk::testing::SendKey(window, vk::kD, 0, true);
+    tk::testing::SendKey(window, vk::kW, 0, true);
     EXPECT_EQ(events, (std::vector<std::string>{"created", "key 65 0", "key 68 0", "key 87 0"}));
 }
 
 TEST_F(Toolkit, EscapeDoesNotCloseTheWindow) {
-    tk::testing::TypeKey(window, qtkey::kEscape);
+    tk::testing::TypeKey(window, vk::kEscape);
     EXPECT_TRUE(tk::testing::WindowExists(window));
 }
 
@@ -283,13 +279,16 @@ class MessageBoxes : public Toolkit, public testing::WithParamInterface<BoxCase>
 TEST_P(MessageBoxes, YesNoBoxReturnsTheAnswer) {
     const BoxCase c = GetParam();
     tk::testing::AnswerMessageBoxes(c.click);
-    EXPECT_EQ(tk::ShowMessage("再来一次？", 0x44, "温馨提示!", window), c.answer);
+    EXPECT_EQ(
+        tk::ShowMessage("再来一次？", tk::kMsgYesNo | tk::kMsgIconInformation, "温馨提示!", window),
+        c.answer);
     const auto shown = tk::testing::TakeShownMessages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "再来一次？");
     EXPECT_EQ(shown[0].title, "温馨提示!");
     EXPECT_EQ(shown[0].owner, window);
-    EXPECT_TRUE(shown[0].informationIcon);
+    EXPECT_EQ(shown[0].flags, tk::kMsgYesNo | tk::kMsgIconInformation);
+    EXPECT_TRUE(shown[0].modal);
     EXPECT_EQ(shown[0].buttons.size(), 2u);
 }
 
@@ -318,7 +317,9 @@ TEST_F(Toolkit, AlphaFromAChainOfThreadsAppliesInOrder) {
     applied.clear();
     tk::testing::SetAlphaObserver([](tk::NativeHandle, int alpha) { applied.push_back(alpha); });
     alphaWindow = tk::WindowHandle(window);
-    tk::SetWindowAlpha(alphaWindow, -3);  // out of range: opaque
+    tk::SetWindowAlpha(alphaWindow, 40);
+    tk::SetWindowAlpha(alphaWindow, -3);  // out of range: opaque; on this thread, at once
+    applied.push_back(tk::testing::WindowAlpha(window));
     chainLeft = 30;
     chainValue = 0;  // 0, 10, ..., 290: the last three are above 255
     tk::StartThread(ChainStep);
@@ -402,14 +403,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FatalCase{"UnknownWindow",
                   [] {
-                      tk::ReadProperty(ControlRef{99, 0}, prop::kWidth);
+                      tk::ReadProperty(ControlRef{99, 0}, Prop::kWidth);
                   },
                   "window that does not exist"},
         FatalCase{"UnknownControl",
                   [] {
                       ControlRef window;
                       tk::LoadWindow(window, kForm, kHandlers);
-                      tk::WriteProperty(ControlRef{window.window, 42}, prop::kText, "x");
+                      tk::WriteProperty(ControlRef{window.window, 42}, Prop::kText, "x");
                   },
                   "control that does not exist"},
         FatalCase{"NullReference", [] { tk::FocusWindow(ControlRef{}); }, "does not exist"},
@@ -438,7 +439,7 @@ TEST_F(Toolkit, BoxButtonsSpeakThePlayersLanguage) {
         GTEST_SKIP() << "needs LANG=zh_CN.UTF-8";
     }
     tk::testing::AnswerMessageBoxes(tk::kAnswerNo);
-    tk::ShowMessage("再来一次？", 0x44, "温馨提示!", window);
+    tk::ShowMessage("再来一次？", tk::kMsgYesNo | tk::kMsgIconInformation, "温馨提示!", window);
     const auto shown = tk::testing::TakeShownMessages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].buttons, (std::vector<std::string>{"是(&Y)", "否(&N)"}));

@@ -1,5 +1,7 @@
-// Hooks for the test programs: they drive the real toolkit (on Qt's offscreen platform or a real
-// X server) and look at what it shows, without including Qt themselves. The game never calls them.
+// Hooks for the test programs and benchmarks, in the toolkit's own terms (virtual-key codes,
+// modifier bits, references), so the same tests drive every backend: they work the real toolkit
+// the way a player and the display server would, and look at what it shows. They live in a
+// library of their own that only tests and benchmarks link; the game holds none of this.
 #pragma once
 
 #include <cstdint>
@@ -10,29 +12,36 @@
 
 namespace tk::testing {
 
+// Starts the toolkit as InitToolkit does, with the hooks below in place. Test programs and
+// benchmarks call it instead of InitToolkit, before anything else of the toolkit.
+void StartToolkit();
+
 // ---- Random numbers ----
-void SetTickSource(std::uint32_t (*source)());  // nullptr: back to the real clock
+void SetTickSource(std::uint32_t (*source)());  // nullptr: back to the platform's clock
 void SetSeedCounter(std::uint32_t value);
 std::uint32_t SeedCounter();
 std::uint32_t GeneratorState();
 
 // ---- Message boxes ----
 // From now on every box is answered as soon as it is shown, by clicking the button of that
-// answer (kAnswerYes, kAnswerNo, ...); kCloseBox closes it from the title bar; kLeaveOpen stops.
-inline constexpr int kLeaveOpen = -1;
+// answer (kAnswerYes, kAnswerNo, kAnswerOk); kCloseBox closes it as its close button would. With
+// kUnexpected, the default, a box is a fault: the running test fails with the box's title and
+// text, and the box is closed so that the test goes on.
+inline constexpr int kUnexpected = -1;
 inline constexpr int kCloseBox = -2;
 void AnswerMessageBoxes(int answer);
 struct ShownMessage {
     std::string text;
     std::string title;
-    int flags = 0;
+    int flags = 0;  // the buttons and the icon the box showed, as ShowMessage's flags
     ControlRef owner;
     std::vector<std::string> buttons;  // captions, as shown
-    bool informationIcon = false;
     bool modal = false;
 };
 // The boxes shown since the last call, oldest first.
 std::vector<ShownMessage> TakeShownMessages();
+// Called with a description of every box that nobody said how to answer.
+void OnUnexpectedBox(void (*report)(const std::string& description));
 
 // ---- Events ----
 // Runs the event loop for about the given time (0: until nothing is pending).
@@ -40,18 +49,14 @@ void ProcessEvents(int milliseconds = 0);
 // Runs the routine on the GUI thread once the event loop has run for the given time.
 void RunLater(void (*routine)(), int milliseconds = 0);
 
-// Qt's own key and modifier values, so tests can send what a keyboard would.
-namespace qtkey {
-inline constexpr int kEscape = 0x01000000, kTab = 0x01000001, kReturn = 0x01000004;
-inline constexpr int kLeft = 0x01000012, kUp = 0x01000013, kRight = 0x01000014, kDown = 0x01000015;
-inline constexpr int kSpace = 0x20, kDigit0 = 0x30, kA = 0x41, kD = 0x44, kS = 0x53, kW = 0x57;
-inline constexpr int kShift = 0x02000000, kControl = 0x04000000, kAlt = 0x08000000,
-                     kKeypad = 0x20000000;
-}  // namespace qtkey
-// Sends a key press or release to the control (or window) as the platform would.
-void SendKey(ControlRef target, int qtKey, int qtModifiers, bool release, bool autoRepeat = false);
+// A modifier bit of SendKey only: the key is on the keypad.
+inline constexpr int kKeypad = 0x100;
+// Sends a key press or release (a virtual-key code, modifier bits) to the control or window as
+// the platform would.
+void SendKey(ControlRef target, int virtualKey, int modifiers, bool release,
+             bool autoRepeat = false);
 // A key pressed and released, with the events run, as a player's keystroke.
-void TypeKey(ControlRef target, int qtKey, int qtModifiers = 0);
+void TypeKey(ControlRef target, int virtualKey, int modifiers = 0);
 // Sends a mouse event (kLeftPressed ... kRightReleased) at x, y in the target's client pixels.
 void SendMouse(ControlRef target, Event event, int x, int y);
 // Asks the window to close, as the window manager would.
@@ -78,13 +83,18 @@ struct FontInfo {
     Align vertical = Align::kNear;
 };
 FontInfo LabelFont(ControlRef label);
-// The name a screen reader gets for the control, through Qt's accessibility interface.
+// The name a screen reader gets for the control, through the platform's accessibility interface.
 std::string AccessibleName(ControlRef ref);
 // The control as it paints itself now: width x height colours, row by row.
 std::vector<Colour> Grab(ControlRef ref);
-// How often the label has painted itself since it was made.
+// How often the label has painted itself since the toolkit started.
 int PaintCount(ControlRef label);
-// Called on the GUI thread for every opacity change as it is applied.
+
+// ---- Watching changes as they land ----
+// Called on the GUI thread for every opacity change another thread made, as it is applied. (A
+// change made on the GUI thread itself applies at once: WindowAlpha shows it.)
 void SetAlphaObserver(void (*observer)(NativeHandle window, int alpha));
+// Called for every change of the window's place or size, as it happens; nullptr stops.
+void WatchGeometry(ControlRef window, void (*observer)(int left, int top, int width, int height));
 
 }  // namespace tk::testing

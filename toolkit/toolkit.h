@@ -1,8 +1,10 @@
 // The window toolkit: windows and controls named by reference, their properties, message boxes,
 // threads, timing, colours, random numbers, exit routines and fatal errors.
 //
-// This header is plain C++ on purpose. The Qt backend lives behind it, so the layers above build
-// without Qt and another backend is a new source folder, not a rewrite.
+// This header is plain C++ on purpose. A backend lives behind it (toolkit/qt/ on Linux,
+// toolkit/win32/ on Windows), so the layers above build without either and another backend is a
+// new source folder, not a rewrite. Each section below names the files that implement it; a
+// backend file name stands for its counterpart in every backend.
 #pragma once
 
 #include <cstdint>
@@ -24,15 +26,47 @@ struct ControlRef {
 };
 
 // Property numbers taken by ReadProperty and WriteProperty.
-namespace prop {
-inline constexpr int kLeft = 0;  // screen pixels for a window, client pixels for a control
-inline constexpr int kTop = 1;
-inline constexpr int kWidth = 2;  // outer size
-inline constexpr int kHeight = 3;
-inline constexpr int kVisible = 5;  // 0 or 1
-inline constexpr int kText = 8;
-inline constexpr int kBackColour = 17;
-}  // namespace prop
+enum class Prop : int {
+    kLeft = 0,  // screen pixels for a window, client pixels for a control
+    kTop = 1,
+    kWidth = 2,  // outer size
+    kHeight = 3,
+    kVisible = 5,  // 0 or 1
+    kText = 8,
+    kBackColour = 17,
+};
+
+// Virtual-key codes, as key events carry them: the same numbers on every platform. Letters and
+// digits are their upper-case ASCII codes, and keypad digits arrive as digits.
+namespace vk {
+inline constexpr int kBackspace = 0x08;
+inline constexpr int kTab = 0x09;
+inline constexpr int kReturn = 0x0D;
+inline constexpr int kShift = 0x10;
+inline constexpr int kControl = 0x11;
+inline constexpr int kAlt = 0x12;
+inline constexpr int kPause = 0x13;
+inline constexpr int kCapsLock = 0x14;
+inline constexpr int kEscape = 0x1B;
+inline constexpr int kSpace = 0x20;
+inline constexpr int kPageUp = 0x21;
+inline constexpr int kPageDown = 0x22;
+inline constexpr int kEnd = 0x23;
+inline constexpr int kHome = 0x24;
+inline constexpr int kLeft = 0x25;
+inline constexpr int kUp = 0x26;
+inline constexpr int kRight = 0x27;
+inline constexpr int kDown = 0x28;
+inline constexpr int kInsert = 0x2D;
+inline constexpr int kDelete = 0x2E;
+inline constexpr int kDigit0 = 0x30;  // kDigit0 + n for the digit n
+inline constexpr int kA = 0x41;       // kA + n for the n-th letter after A
+inline constexpr int kD = 0x44;
+inline constexpr int kS = 0x53;
+inline constexpr int kW = 0x57;
+inline constexpr int kX = 0x58;
+inline constexpr int kF1 = 0x70;  // kF1 + n - 1 for Fn, up to F24
+}  // namespace vk
 
 // Red in bits 0-7, green in 8-15, blue in 16-23.
 using Colour = std::int32_t;
@@ -45,7 +79,13 @@ constexpr Colour Rgb(int red, int green, int blue) {
                                ((static_cast<unsigned>(blue) & 0xFFu) << 16));
 }
 
-// ---- Forms: a window and its controls described as data ----
+// ---- Forms: a window and its controls described as data (qt/forms.cpp) ----
+//
+// The defaults below are the platform's own, and a form names only the settings that differ from
+// them. Some fields only matter where the platform has the machinery for them, and are recorded
+// for those backends: the window's escapeCloses and a control's tabStop need a dialog manager (no
+// backend has one, so both stay off), and the font's precision and quality fields pick fonts on
+// Windows only.
 
 enum class ControlKind { kLabel, kButton };
 enum class Align { kNear, kCentre, kFar };  // left/top, centre, right/bottom
@@ -134,7 +174,7 @@ struct HandlerEntry {
     Handler function;
 };
 
-// ---- Start-up, the message loop and the ways out ----
+// ---- Start-up, the message loop and the ways out (qt/lifecycle.cpp, qt/forms.cpp) ----
 
 // Runs the program's entry routine once and ends the toolkit after it; main() returns its result.
 // The process's command line is not handed to the GUI library.
@@ -165,12 +205,12 @@ void RunMessageLoop();
 // emptied (so no exit routine runs), exit code -1.
 [[noreturn]] void FatalError(std::string_view message);
 
-// ---- Windows and controls ----
+// ---- Windows and controls (qt/properties.cpp, qt/forms.cpp) ----
 
-std::int32_t ReadProperty(ControlRef ref, int property);
-void WriteProperty(ControlRef ref, int property, std::int32_t value);
-void WriteProperty(ControlRef ref, int property, std::string_view text);
-std::string ReadText(ControlRef ref, int property);
+std::int32_t ReadProperty(ControlRef ref, Prop property);
+void WriteProperty(ControlRef ref, Prop property, std::int32_t value);
+void WriteProperty(ControlRef ref, Prop property, std::string_view text);
+std::string ReadText(ControlRef ref, Prop property);
 
 // A hidden copy of the template, directly beneath it, whose events run the template's handlers.
 bool CopyControl(ControlRef templateRef, ControlRef& copy);
@@ -179,17 +219,20 @@ void MoveControl(ControlRef ref, int left, int top);
 // by "empty" while it has none, so a screen reader always reads what it shows.
 void SetAccessibleName(ControlRef ref, std::string_view name);
 
-// Flags: buttons in the low nibble (0 OK, 1 OK/Cancel, 3 Yes/No/Cancel, 4 Yes/No,
-// 5 Retry/Cancel), icon in 0x10 (error), 0x20 (question), 0x30 (warning), 0x40 (information).
+// ---- Message boxes (qt/message_box.cpp) ----
+
+// Flags: the buttons in the low nibble, the icon in the next one; add one of each.
+inline constexpr int kMsgOk = 0x00;
 inline constexpr int kMsgYesNo = 0x04;
-inline constexpr int kMsgInformation = 0x40;
-// Answers: closing the box any other way gives its escape answer (No, or Cancel).
+inline constexpr int kMsgIconError = 0x10;
+inline constexpr int kMsgIconInformation = 0x40;
+// Answers. Closing a box any other way (its close button, Escape) gives No, or OK for an OK box.
 inline constexpr int kAnswerOk = 0;
-inline constexpr int kAnswerCancel = 1;
-inline constexpr int kAnswerRetry = 3;
 inline constexpr int kAnswerYes = 5;
 inline constexpr int kAnswerNo = 6;
 int ShowMessage(std::string_view text, int flags, std::string_view title, ControlRef owner);
+
+// ---- The screen, focus and opacity (qt/properties.cpp, qt/opacity.cpp) ----
 
 int ScreenWidth();
 int ScreenHeight();
@@ -203,7 +246,7 @@ void FocusWindow(ControlRef window);
 // is gone.
 void SetWindowAlpha(NativeHandle window, int alpha);
 
-// ---- Threads, time and random numbers ----
+// ---- Threads, time and random numbers (threads.cpp, random.cpp; the tick count per backend) ----
 
 // Runs the routine once on a new thread that nothing waits for.
 bool StartThread(void (*routine)());

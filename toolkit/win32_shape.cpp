@@ -1,23 +1,16 @@
-// Window shapes for platforms other than Windows: a region is built row by row, the way the
-// Windows function builds its own, so both corners of a row cut the same number of pixels.
+// Rounded window regions for platforms other than Windows: a region is built row by row, the way
+// the Windows function builds its own, so both corners of a row cut the same number of pixels.
+// The backend applies it to a window (qt/window_shape.cpp).
 #include "toolkit/win32_shape.h"
 
 #ifndef _WIN32
-#include <QRegion>
-#include <QWidget>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
 #include <vector>
 
-#include "toolkit/screen_geometry.h"
-#include "toolkit/widgets.h"
-
-struct ShapeRegion {
-    std::vector<QRect> rows;  // runs of rows of equal width, top to bottom
-};
+#include "toolkit/shape_region.h"
 
 namespace {
 
@@ -35,18 +28,6 @@ int CornerInset(int y, int width, int height) {
 }
 
 }  // namespace
-
-BOOL GetWindowRect(HWND window, RECT* rect) {
-    QWidget* widget = tk::detail::WindowForHandle(window);
-    if (widget == nullptr || rect == nullptr) {
-        return 0;
-    }
-    // Screen coordinates count from the primary screen's corner, as the window's place does.
-    const QRect frame = widget->frameGeometry().translated(-tk::detail::ScreenOrigin());
-    *rect =
-        RECT{frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
-    return 1;
-}
 
 HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int width, int height) {
     if (left > right) {
@@ -71,34 +52,14 @@ HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int width, int
     for (int y = 0; y < h; ++y) {
         const int fromEdge = std::min(y, h - 1 - y);
         const int inset = rounded ? CornerInset(fromEdge, ellipseW, ellipseH) : 0;
-        const QRect row(left + inset, top + y, w - 2 * inset, 1);
-        if (!region->rows.empty() && region->rows.back().left() == row.left() &&
-            region->rows.back().width() == row.width()) {
-            region->rows.back().setHeight(region->rows.back().height() + 1);
+        const ShapeRegion::Run row{left + inset, top + y, w - 2 * inset, 1};
+        if (!region->rows.empty() && region->rows.back().left == row.left &&
+            region->rows.back().width == row.width) {
+            ++region->rows.back().height;
         } else {
             region->rows.push_back(row);
         }
     }
     return region;
-}
-
-int SetWindowRgn(HWND window, HRGN region, BOOL redraw) {
-    QWidget* widget = tk::detail::WindowForHandle(window);
-    if (widget == nullptr) {
-        delete region;
-        return 0;
-    }
-    if (region == nullptr) {
-        widget->clearMask();
-    } else {
-        QRegion shape;
-        shape.setRects(region->rows.data(), static_cast<int>(region->rows.size()));
-        widget->setMask(shape);
-        delete region;  // the window has it now
-    }
-    if (redraw) {
-        widget->update();
-    }
-    return 1;
 }
 #endif

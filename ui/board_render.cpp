@@ -13,14 +13,14 @@ void GameBoard::Render() {
             const std::int32_t value = cells(scanCol, scanRow);
             const tk::ControlRef label = tileLabels(scanCol, scanRow);
             if (value == 0) {
-                tk::WriteProperty(label, tk::prop::kBackColour, tileColours(1));
-                tk::WriteProperty(label, tk::prop::kText, std::string_view{});
+                tk::WriteProperty(label, tk::Prop::kBackColour, tileColours(1));
+                tk::WriteProperty(label, tk::Prop::kText, std::string_view{});
             } else {
-                tk::WriteProperty(label, tk::prop::kText, std::to_string(value));
+                tk::WriteProperty(label, tk::Prop::kText, std::to_string(value));
                 // Looking a larger tile up in the table would be a fatal subscript error.
                 const tk::Colour colour =
                     value > kColourEntries ? ui::kBeyondTableColour : tileColours(value);
-                tk::WriteProperty(label, tk::prop::kBackColour, colour);
+                tk::WriteProperty(label, tk::Prop::kBackColour, colour);
             }
         }
     }

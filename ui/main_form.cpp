@@ -1,8 +1,9 @@
 // The main window's form: a borderless, always-on-top square whose controls are listed top first.
+// Like every form it names only what differs from the toolkit's defaults: the window and the
+// buttons in the system's button-face colour, labels centred vertically, nothing a tab stop.
 #include "ui/main_form.h"
 
 #include <array>
-#include <optional>
 
 namespace ui {
 namespace {
@@ -27,9 +28,6 @@ constexpr tk::FontSpec kTileFont{
     .face = "微软雅黑",
     .height = -52,
     .weight = 700,
-    .italic = false,
-    .underline = false,
-    .strikeOut = false,
     .charset = 134,
     .outPrecision = 3,
     .clipPrecision = 2,
@@ -42,7 +40,6 @@ constexpr tk::FontSpec kTileFont{
 constexpr std::array kControls{
     tk::ControlForm{
         .name = kTemplateLabel,
-        .kind = tk::ControlKind::kLabel,
         .left = 16,
         .top = 16,
         .width = 128,
@@ -50,26 +47,14 @@ constexpr std::array kControls{
         .visible = false,
         .text = "2048",
         .textColour = tk::Rgb(0, 136, 255),
-        .backColour = tk::kButtonFace,
         .font = kTileFont,
         .horizontal = tk::Align::kCentre,
-        .vertical = tk::Align::kCentre,
-        .wordWrap = false,
-        .tabStop = false,
         .bindings = kTemplateBindings,
     },
     tk::ControlForm{
         .name = kBackgroundLabel,
-        .kind = tk::ControlKind::kLabel,
-        .left = 0,
-        .top = 0,
         .width = 612,
         .height = 612,
-        .visible = true,
-        .text = "",
-        .font = std::nullopt,
-        .tabStop = false,
-        .bindings = {},
     },
     tk::ControlForm{
         .name = kUpButton,
@@ -78,10 +63,7 @@ constexpr std::array kControls{
         .top = 16,
         .width = 96,
         .height = 40,
-        .visible = true,
         .text = "上",
-        .font = std::nullopt,
-        .tabStop = false,
         .bindings = kUpBindings,
     },
     tk::ControlForm{
@@ -91,10 +73,7 @@ constexpr std::array kControls{
         .top = 72,
         .width = 96,
         .height = 40,
-        .visible = true,
         .text = "下",
-        .font = std::nullopt,
-        .tabStop = false,
         .bindings = kDownBindings,
     },
 };
@@ -109,10 +88,7 @@ constexpr tk::WindowForm kMainForm{
     .startCentred = true,
     .borderless = true,
     .alwaysOnTop = true,
-    .showInTaskbar = true,
-    .escapeCloses = false,
     .dragAnywhere = true,
-    .backColour = tk::kButtonFace,
     .bindings = kWindowBindings,
     .controls = kControls,
 };

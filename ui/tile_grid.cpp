@@ -14,7 +14,7 @@ constexpr int kTileGap = 10;
 }  // namespace
 
 void ColourBackground(tk::ControlRef window) {
-    tk::WriteProperty(tk::FindControl(window, kBackgroundLabel), tk::prop::kBackColour,
+    tk::WriteProperty(tk::FindControl(window, kBackgroundLabel), tk::Prop::kBackColour,
                       kBoardBackground);
 }
 
@@ -24,13 +24,13 @@ void BuildTileGrid(tk::ControlRef window, engine::LabelArray& grid) {
         for (int row = 1; row <= engine::kBoardSize; ++row) {
             tk::ControlRef& tile = grid(column, row);
             tk::CopyControl(templateLabel, tile);
-            tk::WriteProperty(tile, tk::prop::kVisible, 1);
+            tk::WriteProperty(tile, tk::Prop::kVisible, 1);
             // The copy's own size and the template's place decide the layout, so the grid follows
             // the form if the template is ever resized or moved.
-            const double width = tk::ReadProperty(tile, tk::prop::kWidth);
-            const double height = tk::ReadProperty(tile, tk::prop::kHeight);
-            const double left0 = tk::ReadProperty(templateLabel, tk::prop::kLeft);
-            const double top0 = tk::ReadProperty(templateLabel, tk::prop::kTop);
+            const double width = tk::ReadProperty(tile, tk::Prop::kWidth);
+            const double height = tk::ReadProperty(tile, tk::Prop::kHeight);
+            const double left0 = tk::ReadProperty(templateLabel, tk::Prop::kLeft);
+            const double top0 = tk::ReadProperty(templateLabel, tk::Prop::kTop);
             // Converting to int truncates toward zero.
             const int left = static_cast<int>(left0 + width * (column - 1) + kTileGap * column);
             const int top = static_cast<int>(top0 + height * (row - 1) + kTileGap * row);

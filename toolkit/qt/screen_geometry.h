@@ -1,6 +1,6 @@
 // Where the screens stand: the primary screen's corner, from which the program counts window
 // positions, and the turn between Qt's logical pixels and the display server's device pixels.
-// Internal to toolkit/: it includes Qt.
+// Internal to the Qt backend.
 #pragma once
 
 #include <QPoint>

@@ -1,5 +1,5 @@
-// The toolkit's registry of windows and controls, and the helpers every part of the Qt backend
-// shares. Internal to toolkit/: it includes Qt.
+// The Qt backend's registry of windows and controls, and the helpers every part of the backend
+// shares. Internal to toolkit/qt/ (and the test hooks beside it): it includes Qt.
 #pragma once
 
 #include <QApplication>
@@ -12,11 +12,11 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
-#include "toolkit/testing.h"
+#include "toolkit/qt/widgets.h"
 #include "toolkit/toolkit.h"
-#include "toolkit/widgets.h"
 
 namespace tk::detail {
 
@@ -43,16 +43,12 @@ struct Toolkit {
     std::vector<void (*)()> exitRoutines;
     bool inFatal = false;
     std::thread::id guiThread;
-    // Opacity changes from other threads wait in a queue of our own under the mutex; the
-    // dispatcher's event only wakes the GUI thread. So the hand-over is plain to see, also for
-    // ThreadSanitizer, which cannot look into Qt's own queue.
+    // Opacity changes from other threads wait in a queue of our own under the mutex; each one
+    // posts one event to the dispatcher, which applies the oldest. So the hand-over is plain to
+    // see, also for ThreadSanitizer, which cannot look into Qt's own queue.
     QObject* dispatcher = nullptr;
     std::mutex dispatchMutex;
     std::deque<std::pair<NativeHandle, int>> alphaQueue;
-    // Test hooks.
-    int autoAnswer = testing::kLeaveOpen;
-    std::vector<testing::ShownMessage> shown;
-    void (*alphaObserver)(NativeHandle, int) = nullptr;
 };
 
 Toolkit& Kit();
@@ -64,9 +60,24 @@ WindowEntry* FindWindowEntry(int id);
 WindowEntry& WindowOf(ControlRef ref);
 // The one place where a reference becomes a widget.
 QWidget* WidgetOf(ControlRef ref, ControlKind* kind = nullptr);
+// The reference of a window or control widget of the program; the null reference for any other.
+ControlRef RefOf(const QWidget* widget);
 WindowEntry* EntryForHandle(NativeHandle handle);
 bool IsGuiThread();
 // Whether a person could see a box: the offscreen and minimal platforms have no screen.
 bool HasVisibleDisplay();
+
+// The window of a native handle, or nullptr when no window of the program has it.
+QWidget* WindowForHandle(NativeHandle handle);
+// The registry's side of a window going away: forget it, and end the loop if it was the last.
+void ForgetWindow(int id);
+
+// Whether the platform Qt will pick can start; false with the reason when it cannot
+// (display_check).
+bool DisplayAvailable(std::string* why);
+// Shows the fatal-error box and waits for it (message_box).
+void ShowFatalBox(std::string_view message);
+// Ends the toolkit's opacity hand-over: changes still to come are dropped (opacity).
+void StopOpacityDispatch();
 
 }  // namespace tk::detail

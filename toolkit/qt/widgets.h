@@ -1,5 +1,5 @@
-// The Qt widgets behind windows and controls. Internal to the toolkit: nothing outside toolkit/
-// includes this header, so nothing outside it sees Qt.
+// The Qt widgets behind windows and controls. Internal to the Qt backend: nothing outside
+// toolkit/qt/ includes this header, so nothing outside it sees Qt.
 #pragma once
 
 #include <QFont>
@@ -24,43 +24,8 @@ struct EventHandlers {
 };
 
 QColor ToQColor(Colour colour, const QPalette& palette);
-int ModifierBits(Qt::KeyboardModifiers modifiers);
-// The platform-neutral virtual-key code of a Qt key; 0 for keys the game has no code for.
-int VirtualKey(int qtKey);
-// The same, where a letter of a non-Latin script gets the code of the Latin letter on the same
-// key, found by the key's place on the keyboard, as Windows' virtual-key codes do.
-int VirtualKey(int qtKey, quint32 nativeScanCode);
 Qt::Alignment ToQtAlignment(Align horizontal, Align vertical);
 QFont ToQFont(const FontSpec& wanted);
-
-// Whether the display server holds the key of this native scan code down right now; false where
-// the platform cannot tell.
-bool KeyStillDown(quint32 nativeScanCode);
-
-// Makes Qt's idea of where a top-level window stands match the display server's. Right after a
-// window manager takes a window in, Qt sometimes believes it stands at 0, 0; a move worked out
-// from that would throw the window across the screen.
-void SyncWindowPosition(QWidget* window);
-
-// What became of a press handed to the window manager to move the window.
-enum class HandOver {
-    kNoWindowManager,  // none that moves windows on request: the program moves it itself
-    kMoving,           // the window manager moves the window until the button goes up
-    kAlreadyReleased,  // the button went up before the press was handled: nothing moves
-};
-// Asks the window manager to move the window with the mouse from the press at this global
-// position (Qt's logical pixels), if the button is still down.
-HandOver StartManagedMove(QWidget* window, QPointF globalPressPos);
-// Ends a move handed over whose release the window manager may have missed.
-void CancelManagedMove(QWidget* window);
-// Tells the window manager that the window moves, minimises and closes, and no more: no resize,
-// no maximise.
-void SetFixedWindowHints(QWidget* window);
-
-// The registry's side of a window going away: forget it, and end the loop if it was the last.
-void ForgetWindow(int id);
-// The window of a native handle, or nullptr when no window of the program has it.
-QWidget* WindowForHandle(NativeHandle handle);
 
 // Runs the mouse handler for the event's button, if one is bound.
 void RaiseMouse(const EventHandlers& handlers, Qt::MouseButton button, bool press, QPoint pos,
@@ -115,7 +80,6 @@ class LabelWidget : public QWidget {
     Colour backColour = kButtonFace;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool wordWrap = false;
-    int paints = 0;
 
     void SetText(const QString& newText);
     // A screen reader hears the prefix, then the text or "empty".

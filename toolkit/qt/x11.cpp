@@ -1,6 +1,8 @@
-// What the toolkit asks of the X server itself, where Qt's answer is not enough: whether a key
-// is still held, where a window really stands, the window manager's move and the window's Motif
-// hints. Elsewhere these report that they cannot tell.
+// What the toolkit asks of the X server itself, where Qt's answer is not enough: whether it can
+// be reached at all, whether a key is still held, where a window really stands, the window
+// manager's move and the window's Motif hints.
+#include "toolkit/qt/x11.h"
+
 #include <QtGui/qguiapplication_platform.h>
 #include <QGuiApplication>
 
@@ -10,18 +12,20 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "toolkit/registry.h"
-#include "toolkit/screen_geometry.h"
+#include "toolkit/qt/registry.h"
+#include "toolkit/qt/screen_geometry.h"
 
 #if defined(__unix__) && !defined(__APPLE__)
 #include <xcb/xcb.h>
 #define QUILLOMAR_HAS_XCB 1
 #endif
 
-namespace tk {
+namespace tk::detail {
 
 #ifdef QUILLOMAR_HAS_XCB
 namespace {
+
+xcb_connection_t* probe = nullptr;
 
 // _NET_WM_MOVERESIZE's words: what to do, which button drives it, and who asks.
 constexpr std::uint32_t kMoveResizeMove = 8;
@@ -29,16 +33,16 @@ constexpr std::uint32_t kMoveResizeCancel = 11;
 constexpr std::uint32_t kLeftButton = 1;
 constexpr std::uint32_t kSourceApplication = 1;
 
-// The X connection Qt runs on; nullptr on any other platform.
-xcb_connection_t* XConnection() {
-    if (detail::Kit().app == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) {
+// Qt's own connection to the X server; nullptr unless Qt runs on X.
+xcb_connection_t* Connection() {
+    if (Kit().app == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) {
         return nullptr;
     }
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 != nullptr ? x11->connection() : nullptr;
 }
 
-xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name) {
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
         connection,
         xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
@@ -56,8 +60,8 @@ xcb_window_t RootWindow(xcb_connection_t* connection) {
 bool Supported(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t atom) {
     xcb_get_property_reply_t* list = xcb_get_property_reply(
         connection,
-        xcb_get_property(connection, 0, root, InternAtom(connection, "_NET_SUPPORTED"),
-                         XCB_ATOM_ATOM, 0, 4096),
+        xcb_get_property(connection, 0, root, Atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0,
+                         4096),
         nullptr);
     if (list == nullptr) {
         return false;
@@ -89,11 +93,46 @@ void SendToRoot(xcb_connection_t* connection, xcb_window_t root,
 }
 
 }  // namespace
+
+bool OpenDisplayProbe(std::string* why) {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        *why = "no display: DISPLAY is not set";
+        return false;
+    }
+    probe = xcb_connect(display, nullptr);
+    if (xcb_connection_has_error(probe) != 0) {
+        xcb_disconnect(probe);
+        probe = nullptr;
+        *why = std::string("cannot open display ") + display;
+        return false;
+    }
+    return true;
+}
+
+void CloseDisplayProbe() {
+    if (probe != nullptr) {
+        xcb_disconnect(probe);
+        probe = nullptr;
+    }
+}
+
+void FlushDisplay() {
+    if (xcb_connection_t* connection = Connection()) {
+        xcb_flush(connection);
+    }
+}
+#else
+bool OpenDisplayProbe(std::string*) {
+    return true;
+}
+void CloseDisplayProbe() {}
+void FlushDisplay() {}
 #endif
 
-bool detail::KeyStillDown(quint32 nativeScanCode) {
+bool KeyStillDown(quint32 nativeScanCode) {
 #ifdef QUILLOMAR_HAS_XCB
-    xcb_connection_t* connection = XConnection();
+    xcb_connection_t* connection = Connection();
     if (nativeScanCode == 0 || nativeScanCode > 255 || connection == nullptr) {
         return false;
     }
@@ -111,9 +150,9 @@ bool detail::KeyStillDown(quint32 nativeScanCode) {
 #endif
 }
 
-void detail::SyncWindowPosition(QWidget* window) {
+void SyncWindowPosition(QWidget* window) {
 #ifdef QUILLOMAR_HAS_XCB
-    xcb_connection_t* connection = XConnection();
+    xcb_connection_t* connection = Connection();
     if (connection == nullptr || !window->isVisible() || window->width() == 0 ||
         window->height() == 0) {
         return;
@@ -141,13 +180,13 @@ void detail::SyncWindowPosition(QWidget* window) {
 #endif
 }
 
-detail::HandOver detail::StartManagedMove(QWidget* window, QPointF globalPressPos) {
+HandOver StartManagedMove(QWidget* window, QPointF globalPressPos) {
 #ifdef QUILLOMAR_HAS_XCB
-    xcb_connection_t* connection = XConnection();
+    xcb_connection_t* connection = Connection();
     if (connection == nullptr) {
         return HandOver::kNoWindowManager;
     }
-    const xcb_atom_t moveResize = InternAtom(connection, "_NET_WM_MOVERESIZE");
+    const xcb_atom_t moveResize = Atom(connection, "_NET_WM_MOVERESIZE");
     const xcb_window_t root = RootWindow(connection);
     // Only a window manager that says it moves windows on request is asked to.
     if (!Supported(connection, root, moveResize)) {
@@ -182,24 +221,24 @@ detail::HandOver detail::StartManagedMove(QWidget* window, QPointF globalPressPo
 #endif
 }
 
-void detail::CancelManagedMove(QWidget* window) {
+void CancelManagedMove(QWidget* window) {
 #ifdef QUILLOMAR_HAS_XCB
-    xcb_connection_t* connection = XConnection();
+    xcb_connection_t* connection = Connection();
     if (connection == nullptr) {
         return;
     }
     const xcb_window_t root = RootWindow(connection);
     SendToRoot(connection, root,
-               MoveResizeMessage(window, InternAtom(connection, "_NET_WM_MOVERESIZE"),
+               MoveResizeMessage(window, Atom(connection, "_NET_WM_MOVERESIZE"),
                                  {0, 0, kMoveResizeCancel, kLeftButton, kSourceApplication}));
 #else
     (void)window;
 #endif
 }
 
-void detail::SetFixedWindowHints(QWidget* window) {
+void SetFixedWindowHints(QWidget* window) {
 #ifdef QUILLOMAR_HAS_XCB
-    xcb_connection_t* connection = XConnection();
+    xcb_connection_t* connection = Connection();
     if (connection == nullptr) {
         return;
     }
@@ -214,20 +253,19 @@ void detail::SetFixedWindowHints(QWidget* window) {
     constexpr std::uint32_t kClose = 32;
     const std::array<std::uint32_t, 5> hints = {kFunctionsField | kDecorationsField,
                                                 kMove | kMinimise | kClose, 0, 0, 0};
-    const xcb_atom_t motif = InternAtom(connection, "_MOTIF_WM_HINTS");
+    const xcb_atom_t motif = Atom(connection, "_MOTIF_WM_HINTS");
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, motif, motif, 32,
                         static_cast<std::uint32_t>(hints.size()), hints.data());
     // Qt also calls a window without a frame KDE's "override" type, which some window managers
     // (openbox) read as "no functions at all" once the hints name any: the window could no
     // longer be moved. Without a frame and with these hints, it is an ordinary window.
-    const xcb_atom_t normal = InternAtom(connection, "_NET_WM_WINDOW_TYPE_NORMAL");
+    const xcb_atom_t normal = Atom(connection, "_NET_WM_WINDOW_TYPE_NORMAL");
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id,
-                        InternAtom(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1,
-                        &normal);
+                        Atom(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &normal);
     xcb_flush(connection);
 #else
     (void)window;
 #endif
 }
 
-}  // namespace tk
+}  // namespace tk::detail

@@ -1,6 +1,10 @@
 // Windows, labels and buttons as Qt widgets: painting, key and mouse events, and the window's
 // drag-anywhere behaviour.
-#include "toolkit/widgets.h"
+#include "toolkit/qt/widgets.h"
+
+#include "toolkit/qt/keys.h"
+#include "toolkit/qt/registry.h"
+#include "toolkit/qt/x11.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -8,8 +12,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
-
-#include <string_view>
 
 namespace tk::detail {
 
@@ -19,111 +21,6 @@ QColor ToQColor(Colour colour, const QPalette& palette) {
     }
     const auto bits = static_cast<std::uint32_t>(colour);
     return QColor(bits & 0xFF, (bits >> 8) & 0xFF, (bits >> 16) & 0xFF);
-}
-
-int ModifierBits(Qt::KeyboardModifiers modifiers) {
-    int bits = 0;
-    if (modifiers & Qt::ControlModifier) {
-        bits |= kModCtrl;
-    }
-    if (modifiers & Qt::ShiftModifier) {
-        bits |= kModShift;
-    }
-    if (modifiers & Qt::AltModifier) {
-        bits |= kModAlt;
-    }
-    return bits;
-}
-
-int VirtualKey(int qtKey) {
-    // Letters and digits keep their codes whatever Shift and Caps Lock say: Qt's key() already
-    // gives the upper-case letter, and keypad digits arrive as digits with a keypad flag.
-    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)) {
-        return qtKey;
-    }
-    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) {
-        return 0x70 + (qtKey - Qt::Key_F1);
-    }
-    switch (qtKey) {
-        case Qt::Key_Left:
-            return 0x25;
-        case Qt::Key_Up:
-            return 0x26;
-        case Qt::Key_Right:
-            return 0x27;
-        case Qt::Key_Down:
-            return 0x28;
-        case Qt::Key_Space:
-            return 0x20;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return 0x0D;
-        case Qt::Key_Escape:
-            return 0x1B;
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-            return 0x09;
-        case Qt::Key_Backspace:
-            return 0x08;
-        case Qt::Key_Shift:
-            return 0x10;
-        case Qt::Key_Control:
-            return 0x11;
-        case Qt::Key_Alt:
-            return 0x12;
-        case Qt::Key_Pause:
-            return 0x13;
-        case Qt::Key_CapsLock:
-            return 0x14;
-        case Qt::Key_PageUp:
-            return 0x21;
-        case Qt::Key_PageDown:
-            return 0x22;
-        case Qt::Key_End:
-            return 0x23;
-        case Qt::Key_Home:
-            return 0x24;
-        case Qt::Key_Insert:
-            return 0x2D;
-        case Qt::Key_Delete:
-            return 0x2E;
-        default:
-            return 0;
-    }
-}
-
-namespace {
-
-// The letter keys by their place on the keyboard: XKB's key numbers (the kernel's key code plus
-// 8) of the three letter rows of the US layout, each row's first number and its letters.
-struct LetterRow {
-    quint32 first;
-    const char* letters;
-};
-constexpr LetterRow kLetterRows[] = {{24, "QWERTYUIOP"}, {38, "ASDFGHJKL"}, {52, "ZXCVBNM"}};
-
-int LetterAtPlace(quint32 nativeScanCode) {
-    for (const LetterRow& row : kLetterRows) {
-        const std::string_view letters(row.letters);
-        if (nativeScanCode >= row.first && nativeScanCode < row.first + letters.size()) {
-            return letters[nativeScanCode - row.first];
-        }
-    }
-    return 0;
-}
-
-}  // namespace
-
-int VirtualKey(int qtKey, quint32 nativeScanCode) {
-    const int code = VirtualKey(qtKey);
-    // Qt names a letter of another script (Cyrillic, Greek, ...) by its Unicode value. Only the
-    // X and Wayland platforms number keys the XKB way.
-    const QString platform = QGuiApplication::platformName();
-    if (code == 0 && qtKey > 0xFF && qtKey < Qt::Key_Escape &&
-        (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland")))) {
-        return LetterAtPlace(nativeScanCode);
-    }
-    return code;
 }
 
 Qt::Alignment ToQtAlignment(Align horizontal, Align vertical) {
@@ -333,7 +230,6 @@ LabelWidget::LabelWidget(QWidget* parent, const EventHandlers& handlers)
 }
 
 void LabelWidget::paintEvent(QPaintEvent*) {
-    ++paints;
     QPainter painter(this);
     painter.fillRect(rect(), ToQColor(backColour, palette()));
     if (text.isEmpty()) {

@@ -1,5 +1,5 @@
 // Screen geometry: the primary screen's corner and Qt's logical against device pixels.
-#include "toolkit/screen_geometry.h"
+#include "toolkit/qt/screen_geometry.h"
 
 #include <QGuiApplication>
 #include <QRect>

@@ -1,0 +1,14 @@
+// The millisecond tick count the random generator is seeded from.
+#include <chrono>
+
+#include "toolkit/random_state.h"
+
+namespace tk::detail {
+
+std::uint32_t PlatformTicks() {
+    using namespace std::chrono;
+    return static_cast<std::uint32_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+}  // namespace tk::detail

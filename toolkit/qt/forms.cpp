@@ -1,0 +1,187 @@
+// Forms become widgets: the window and its controls made from their form, the handlers bound by
+// name, controls found by name, and copies of a control.
+#include <algorithm>
+
+#include "toolkit/qt/registry.h"
+#include "toolkit/qt/screen_geometry.h"
+#include "toolkit/qt/x11.h"
+
+namespace tk {
+
+using namespace detail;
+
+namespace {
+
+bool BindHandler(const Binding& binding, std::span<const HandlerEntry> handlers,
+                 EventHandlers& target) {
+    for (const HandlerEntry& entry : handlers) {
+        if (entry.name != binding.handler) {
+            continue;
+        }
+        switch (binding.event) {
+            case Event::kCreated:
+            case Event::kClicked: {
+                auto* plain = std::get_if<PlainHandler>(&entry.function);
+                if (plain == nullptr) {
+                    return false;
+                }
+                (binding.event == Event::kCreated ? target.created : target.clicked) = *plain;
+                return true;
+            }
+            case Event::kKeyReleased: {
+                auto* key = std::get_if<KeyHandler>(&entry.function);
+                if (key == nullptr) {
+                    return false;
+                }
+                target.keyReleased = *key;
+                return true;
+            }
+            case Event::kLeftPressed:
+            case Event::kLeftReleased:
+            case Event::kRightPressed:
+            case Event::kRightReleased: {
+                auto* mouse = std::get_if<MouseHandler>(&entry.function);
+                if (mouse == nullptr) {
+                    return false;
+                }
+                MouseHandler* targets[] = {&target.leftPressed, &target.leftReleased,
+                                           &target.rightPressed, &target.rightReleased};
+                *targets[static_cast<int>(binding.event) - static_cast<int>(Event::kLeftPressed)] =
+                    *mouse;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+EventHandlers BindAll(std::string_view owner, std::span<const Binding> bindings,
+                      std::span<const HandlerEntry> handlers) {
+    EventHandlers bound;
+    for (const Binding& binding : bindings) {
+        if (!BindHandler(binding, handlers, bound)) {
+            FatalError("the window cannot be loaded: " + std::string(owner) +
+                       " names a handler that is missing or of the wrong kind: " +
+                       std::string(binding.handler));
+        }
+    }
+    return bound;
+}
+
+QWidget* CreateControl(WindowWidget* window, const ControlForm& form,
+                       const EventHandlers& handlers) {
+    QWidget* widget = nullptr;
+    if (form.kind == ControlKind::kLabel) {
+        auto* label = new LabelWidget(window, handlers);
+        label->text = ToQString(form.text);
+        label->textColour = form.textColour;
+        label->backColour = form.backColour;
+        label->alignment = ToQtAlignment(form.horizontal, form.vertical);
+        label->wordWrap = form.wordWrap;
+        if (form.font) {
+            label->setFont(ToQFont(*form.font));
+        }
+        widget = label;
+    } else {
+        auto* button = new ButtonWidget(window, handlers);
+        button->setText(ToQString(form.text));
+        if (form.font) {
+            button->setFont(ToQFont(*form.font));
+        }
+        widget = button;
+    }
+    widget->setGeometry(form.left, form.top, std::max(form.width, 0), std::max(form.height, 0));
+    widget->setVisible(form.visible);
+    return widget;
+}
+
+}  // namespace
+
+void LoadWindow(ControlRef& variable, const WindowForm& form,
+                std::span<const HandlerEntry> handlers) {
+    Toolkit& kit = Kit();
+    if (kit.app == nullptr) {
+        FatalError("the window cannot be loaded: the toolkit is not started");
+    }
+    auto* window = new WindowWidget(form, BindAll(form.name, form.bindings, handlers));
+    window->id = kit.nextWindowId++;
+    window->setWindowTitle(ToQString(form.caption));
+    window->SetSize(QSize(std::max(form.width, 0), std::max(form.height, 0)));
+    int left = form.left;
+    int top = form.top;
+    if (form.startCentred) {
+        left = static_cast<int>((ScreenWidth() - form.width) / 2.0);
+        top = static_cast<int>((ScreenHeight() - form.height) / 2.0);
+    }
+    window->move(QPoint(left, top) + ScreenOrigin());
+
+    WindowEntry entry{.id = window->id, .widget = window, .controls = {}, .alpha = 255};
+    for (const ControlForm& control : form.controls) {
+        QWidget* widget =
+            CreateControl(window, control, BindAll(control.name, control.bindings, handlers));
+        entry.controls.push_back({widget, control.kind, std::string(control.name)});
+    }
+    // The form lists the top of the stacking order first.
+    for (const ControlEntry& control : entry.controls) {
+        control.widget->lower();
+    }
+    kit.windows.push_back(std::move(entry));
+    const ControlRef ref{window->id, 0};
+    variable = ref;
+
+    window->winId();  // the native window exists before the creation handler asks for it
+    if (form.borderless) {
+        SetFixedWindowHints(window);
+    }
+    if (window->Handlers().created != nullptr) {
+        window->Handlers().created();
+    }
+    if (FindWindowEntry(ref.window) != nullptr) {
+        window->show();
+        FocusWindow(ref);
+    }
+}
+
+ControlRef FindControl(ControlRef window, std::string_view name) {
+    WindowEntry& entry = WindowOf(window);
+    for (std::size_t i = 0; i < entry.controls.size(); ++i) {
+        if (entry.controls[i].name == name && entry.controls[i].widget != nullptr) {
+            return ControlRef{window.window, static_cast<std::int32_t>(i + 1)};
+        }
+    }
+    FatalError("no control named " + std::string(name));
+}
+
+bool CopyControl(ControlRef templateRef, ControlRef& copy) {
+    ControlKind kind = ControlKind::kLabel;
+    QWidget* source = WidgetOf(templateRef, &kind);
+    if (templateRef.control == 0) {
+        Fail("a window cannot be copied as a control", templateRef);
+    }
+    WindowEntry& window = WindowOf(templateRef);
+    QWidget* widget = nullptr;
+    if (kind == ControlKind::kLabel) {
+        const auto* from = static_cast<LabelWidget*>(source);
+        auto* label = new LabelWidget(window.widget, from->handlers);
+        label->text = from->text;
+        label->textColour = from->textColour;
+        label->backColour = from->backColour;
+        label->alignment = from->alignment;
+        label->wordWrap = from->wordWrap;
+        widget = label;
+    } else {
+        const auto* from = static_cast<ButtonWidget*>(source);
+        auto* button = new ButtonWidget(window.widget, from->handlers);
+        button->setText(from->text());
+        widget = button;
+    }
+    widget->setFont(source->font());
+    widget->setGeometry(source->geometry());
+    widget->hide();
+    widget->stackUnder(source);
+    window.controls.push_back({widget, kind, std::string()});
+    copy = ControlRef{templateRef.window, static_cast<std::int32_t>(window.controls.size())};
+    return true;
+}
+
+}  // namespace tk

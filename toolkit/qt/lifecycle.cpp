@@ -1,0 +1,142 @@
+// The toolkit's life: start-up, the message loop, the exit routines, and the two ways out, a
+// normal end and a fatal error.
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "toolkit/qt/registry.h"
+#include "toolkit/qt/x11.h"
+
+namespace tk {
+
+using namespace detail;
+
+namespace {
+
+void QtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtFatalMsg) {
+        // Qt would abort; the player gets the same clean end as any other fatal error.
+        PrintError("fatal error: " + message.toStdString());
+        std::_Exit(-1);
+    }
+    // Platforms without a screen report each feature they lack; that is expected, not a fault.
+    if (message.startsWith(QLatin1String("This plugin does not support"))) {
+        return;
+    }
+    if (type == QtWarningMsg || type == QtCriticalMsg) {
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    }
+}
+
+void RunExitRoutines() {
+    // Emptied before the routines run, so no way of ending can run them twice.
+    std::vector<void (*)()> routines;
+    routines.swap(Kit().exitRoutines);
+    for (auto routine : routines) {
+        routine();
+    }
+}
+
+// Ends the toolkit after the message loop: the windows that are left, then Qt itself. A fade
+// step still running finds the hand-over stopped and its change is dropped.
+void ReleaseToolkit() {
+    Toolkit& kit = Kit();
+    if (kit.app == nullptr) {
+        return;
+    }
+    StopOpacityDispatch();
+    std::vector<QPointer<WindowWidget>> windows;
+    for (const WindowEntry& entry : kit.windows) {
+        windows.push_back(entry.widget);
+    }
+    for (const auto& window : windows) {
+        delete window.data();
+    }
+    delete kit.app;
+    kit.app = nullptr;
+}
+
+}  // namespace
+
+int RunProgram(int (*programMain)()) {
+    const int code = programMain();
+    RunExitRoutines();
+    ReleaseToolkit();
+    std::fflush(stdout);
+    return code;
+}
+
+void InitToolkit() {
+    Toolkit& kit = Kit();
+    if (kit.app != nullptr) {
+        return;
+    }
+    qInstallMessageHandler(QtMessages);
+    std::string why;
+    if (!DisplayAvailable(&why)) {
+        PrintError("cannot start: " + why);
+        std::_Exit(-1);
+    }
+    // The program takes no command line: Qt sees only the program's name.
+    static int argc = 1;
+    static char name[] = "quillomar-2048";
+    static char* argv[] = {name, nullptr};
+    kit.app = new QApplication(argc, argv);
+    CloseDisplayProbe();
+    kit.app->setQuitOnLastWindowClosed(false);
+    kit.guiThread = std::this_thread::get_id();
+    kit.dispatcher = new QObject;
+    // Message-box buttons in the player's language, where Qt ships a translation.
+    auto* translator = new QTranslator(kit.app);
+    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator);
+    }
+}
+
+void AddExitRoutine(void (*routine)()) {
+    for (auto existing : Kit().exitRoutines) {
+        if (existing == routine) {
+            return;
+        }
+    }
+    Kit().exitRoutines.push_back(routine);
+}
+
+void RunMessageLoop() {
+    bool any = false;
+    for (const WindowEntry& entry : Kit().windows) {
+        any = any || entry.widget != nullptr;
+    }
+    if (any) {
+        QApplication::exec();
+    }
+}
+
+void ExitProgram(int code) {
+    RunExitRoutines();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    FlushDisplay();
+    // Widgets are not torn down from inside their own event handlers; the process's end frees
+    // them, and the other threads (a fade step, say) end with it.
+    std::_Exit(code);
+}
+
+void FatalError(std::string_view message) {
+    Toolkit& kit = Kit();
+    kit.exitRoutines.clear();
+    PrintError("fatal error: " + std::string(message));
+    if (!kit.inFatal && IsGuiThread() && HasVisibleDisplay()) {
+        kit.inFatal = true;
+        ShowFatalBox(message);
+    }
+    std::_Exit(-1);
+}
+
+}  // namespace tk

@@ -1,0 +1,68 @@
+// Message boxes: the game's questions and the fatal-error box, as modal Qt boxes.
+#include <QMessageBox>
+
+#include "toolkit/qt/registry.h"
+
+namespace tk {
+
+using namespace detail;
+
+namespace {
+
+// The answer of the button that closed the box; closing it any other way gives the escape answer.
+int AnswerOf(QMessageBox& box, int escapeAnswer) {
+    QAbstractButton* clicked = box.clickedButton();
+    switch (clicked != nullptr ? box.standardButton(clicked) : QMessageBox::NoButton) {
+        case QMessageBox::Ok:
+            return kAnswerOk;
+        case QMessageBox::Yes:
+            return kAnswerYes;
+        case QMessageBox::No:
+            return kAnswerNo;
+        default:
+            return escapeAnswer;
+    }
+}
+
+}  // namespace
+
+int ShowMessage(std::string_view text, int flags, std::string_view title, ControlRef owner) {
+    QWidget* parent = owner.IsNull() ? nullptr : WidgetOf(owner);
+    const bool yesNo = (flags & 0x0F) == kMsgYesNo;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (flags & 0xF0) {
+        case kMsgIconError:
+            icon = QMessageBox::Critical;
+            break;
+        case kMsgIconInformation:
+            icon = QMessageBox::Information;
+            break;
+        default:
+            break;
+    }
+    QMessageBox box(icon, ToQString(title), ToQString(text),
+                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
+    box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    box.setEscapeButton(yesNo ? QMessageBox::No : QMessageBox::Ok);
+    box.exec();
+    return AnswerOf(box, yesNo ? kAnswerNo : kAnswerOk);
+}
+
+void detail::ShowFatalBox(std::string_view message) {
+    // Owned by the program's window, so it is seen above a window that stays on top.
+    QWidget* parent = nullptr;
+    for (const WindowEntry& entry : Kit().windows) {
+        if (entry.widget != nullptr && entry.widget->isVisible()) {
+            parent = entry.widget;
+            break;
+        }
+    }
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Quillomar_2048"),
+                    QStringLiteral("A fatal error has occurred and the program will end:\n") +
+                        ToQString(message),
+                    QMessageBox::Ok, parent);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
+}
+
+}  // namespace tk

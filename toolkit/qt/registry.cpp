@@ -1,0 +1,118 @@
+// The registry: the only place where a window or control reference becomes a Qt widget.
+#include "toolkit/qt/registry.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+
+namespace tk::detail {
+
+Toolkit& Kit() {
+    static Toolkit* kit = new Toolkit;
+    return *kit;
+}
+
+QString ToQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void PrintError(std::string_view message) {
+    std::fprintf(stderr, "quillomar-2048: %.*s\n", static_cast<int>(message.size()),
+                 message.data());
+    std::fflush(stderr);
+}
+
+[[noreturn]] void Fail(const char* what, ControlRef ref) {
+    char message[128];
+    std::snprintf(message, sizeof message, "%s (window %d, control %d)", what, ref.window,
+                  ref.control);
+    FatalError(message);
+}
+
+WindowEntry* FindWindowEntry(int id) {
+    for (WindowEntry& entry : Kit().windows) {
+        if (entry.id == id && entry.widget != nullptr) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+WindowEntry& WindowOf(ControlRef ref) {
+    WindowEntry* entry = FindWindowEntry(ref.window);
+    if (entry == nullptr) {
+        Fail("reference to a window that does not exist", ref);
+    }
+    return *entry;
+}
+
+QWidget* WidgetOf(ControlRef ref, ControlKind* kind) {
+    WindowEntry& window = WindowOf(ref);
+    if (ref.control == 0) {
+        return window.widget;
+    }
+    if (ref.control < 0 || ref.control > static_cast<int>(window.controls.size()) ||
+        window.controls[ref.control - 1].widget == nullptr) {
+        Fail("reference to a control that does not exist", ref);
+    }
+    const ControlEntry& control = window.controls[ref.control - 1];
+    if (kind != nullptr) {
+        *kind = control.kind;
+    }
+    return control.widget;
+}
+
+ControlRef RefOf(const QWidget* widget) {
+    for (const WindowEntry& entry : Kit().windows) {
+        if (widget != nullptr && entry.widget == widget) {
+            return ControlRef{entry.id, 0};
+        }
+        for (std::size_t i = 0; i < entry.controls.size(); ++i) {
+            if (widget != nullptr && entry.controls[i].widget == widget) {
+                return ControlRef{entry.id, static_cast<std::int32_t>(i + 1)};
+            }
+        }
+    }
+    return ControlRef{};
+}
+
+WindowEntry* EntryForHandle(NativeHandle handle) {
+    for (WindowEntry& entry : Kit().windows) {
+        if (entry.widget != nullptr && entry.widget->winId() == handle) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+// Set once, before any other thread exists; a default id never equals a running thread's.
+bool IsGuiThread() {
+    return std::this_thread::get_id() == Kit().guiThread;
+}
+
+bool HasVisibleDisplay() {
+    if (Kit().app == nullptr) {
+        return false;
+    }
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+QWidget* WindowForHandle(NativeHandle handle) {
+    WindowEntry* entry = EntryForHandle(handle);
+    return entry != nullptr ? entry->widget.data() : nullptr;
+}
+
+void ForgetWindow(int id) {
+    auto& windows = Kit().windows;
+    std::erase_if(windows, [id](const WindowEntry& entry) { return entry.id == id; });
+    bool any = false;
+    for (const WindowEntry& entry : windows) {
+        any = any || entry.widget != nullptr;
+    }
+    if (!any) {
+        QCoreApplication::quit();
+    }
+}
+
+}  // namespace tk::detail

@@ -1,0 +1,350 @@
+// The test hooks of toolkit/testing.h over the Qt backend. An event filter on the application
+// sees what the game's widgets do (boxes shown, labels painted, opacity and geometry changes), so
+// the toolkit itself records nothing for tests.
+#include <QAccessible>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <unordered_map>
+
+#include "toolkit/qt/keys.h"
+#include "toolkit/qt/registry.h"
+#include "toolkit/testing.h"
+
+namespace tk {
+
+using namespace detail;
+
+namespace testing {
+namespace {
+
+struct Hooks {
+    int answer = kUnexpected;
+    std::vector<ShownMessage> shown;
+    void (*reportUnexpected)(const std::string&) = nullptr;
+    std::unordered_map<const QObject*, int> paints;
+    void (*alphaObserver)(NativeHandle, int) = nullptr;
+    const QObject* watchedWindow = nullptr;
+    void (*geometryObserver)(int, int, int, int) = nullptr;
+};
+
+Hooks& TheHooks() {
+    static Hooks hooks;
+    return hooks;
+}
+
+// The box's buttons and icon as ShowMessage's flags.
+int FlagsOf(const QMessageBox& box) {
+    int flags = box.button(QMessageBox::Yes) != nullptr ? kMsgYesNo : kMsgOk;
+    if (box.icon() == QMessageBox::Information) {
+        flags |= kMsgIconInformation;
+    } else if (box.icon() == QMessageBox::Critical) {
+        flags |= kMsgIconError;
+    }
+    return flags;
+}
+
+void BoxShown(QMessageBox* box) {
+    Hooks& hooks = TheHooks();
+    ShownMessage seen{.text = box->text().toStdString(),
+                      .title = box->windowTitle().toStdString(),
+                      .flags = FlagsOf(*box),
+                      .owner = RefOf(box->parentWidget()),
+                      .buttons = {},
+                      .modal = box->isModal()};
+    for (QAbstractButton* button : box->buttons()) {
+        seen.buttons.push_back(button->text().toStdString());
+    }
+    int answer = hooks.answer;
+    if (answer == kUnexpected) {
+        const std::string description =
+            "a message box nobody expected: \"" + seen.title + "\": " + seen.text;
+        std::fprintf(stderr, "%s\n", description.c_str());
+        if (hooks.reportUnexpected != nullptr) {
+            hooks.reportUnexpected(description);
+        }
+        answer = kCloseBox;
+    }
+    hooks.shown.push_back(std::move(seen));
+    // Answered once the box's own loop runs, as a person's click would be.
+    QMetaObject::invokeMethod(
+        box,
+        [box, answer] {
+            const QMessageBox::StandardButton which = answer == kAnswerYes  ? QMessageBox::Yes
+                                                      : answer == kAnswerNo ? QMessageBox::No
+                                                                            : QMessageBox::Ok;
+            if (QAbstractButton* button = box->button(which); button && answer != kCloseBox) {
+                button->click();
+            } else {
+                box->close();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+class HookFilter : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        Hooks& hooks = TheHooks();
+        switch (event->type()) {
+            case QEvent::Paint:
+                if (dynamic_cast<LabelWidget*>(watched) != nullptr) {
+                    ++hooks.paints[watched];
+                }
+                break;
+            case QEvent::Show:
+                if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+                    BoxShown(box);
+                }
+                break;
+            case QEvent::MetaCall:
+                // Each queued opacity change posts one call to the dispatcher, which applies the
+                // oldest: run it here and report what it applied.
+                if (watched == Kit().dispatcher && hooks.alphaObserver != nullptr) {
+                    std::pair<NativeHandle, int> change{0, -1};
+                    {
+                        std::lock_guard lock(Kit().dispatchMutex);
+                        if (!Kit().alphaQueue.empty()) {
+                            change = Kit().alphaQueue.front();
+                        }
+                    }
+                    watched->event(event);
+                    if (change.second >= 0) {
+                        hooks.alphaObserver(change.first, change.second);
+                    }
+                    return true;
+                }
+                break;
+            case QEvent::Move:
+            case QEvent::Resize:
+                if (watched == hooks.watchedWindow && hooks.geometryObserver != nullptr) {
+                    const auto* widget = static_cast<QWidget*>(watched);
+                    hooks.geometryObserver(widget->x(), widget->y(), widget->width(),
+                                           widget->height());
+                }
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+};
+
+// The Qt key that the toolkit reads as this virtual-key code.
+int QtKeyOf(int virtualKey) {
+    for (int qtKey = Qt::Key_Space; qtKey <= Qt::Key_AsciiTilde; ++qtKey) {
+        if (VirtualKey(qtKey) == virtualKey) {
+            return qtKey;
+        }
+    }
+    for (int qtKey = Qt::Key_Escape; qtKey <= Qt::Key_F24; ++qtKey) {
+        if (VirtualKey(qtKey) == virtualKey) {
+            return qtKey;
+        }
+    }
+    return Qt::Key_unknown;
+}
+
+Qt::KeyboardModifiers QtModifiersOf(int modifiers) {
+    Qt::KeyboardModifiers qt;
+    qt.setFlag(Qt::ControlModifier, (modifiers & kModCtrl) != 0);
+    qt.setFlag(Qt::ShiftModifier, (modifiers & kModShift) != 0);
+    qt.setFlag(Qt::AltModifier, (modifiers & kModAlt) != 0);
+    qt.setFlag(Qt::KeypadModifier, (modifiers & kKeypad) != 0);
+    return qt;
+}
+
+}  // namespace
+
+void StartToolkit() {
+    InitToolkit();
+    static HookFilter* filter = nullptr;
+    if (filter == nullptr) {
+        filter = new HookFilter(Kit().app);
+        Kit().app->installEventFilter(filter);
+    }
+}
+
+void AnswerMessageBoxes(int answer) {
+    TheHooks().answer = answer;
+}
+
+std::vector<ShownMessage> TakeShownMessages() {
+    std::vector<ShownMessage> shown;
+    shown.swap(TheHooks().shown);
+    return shown;
+}
+
+void OnUnexpectedBox(void (*report)(const std::string& description)) {
+    TheHooks().reportUnexpected = report;
+}
+
+void ProcessEvents(int milliseconds) {
+    if (milliseconds <= 0) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return;
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void RunLater(void (*routine)(), int milliseconds) {
+    QTimer::singleShot(std::max(milliseconds, 0), Kit().app, routine);
+}
+
+void SendKey(ControlRef target, int virtualKey, int modifiers, bool release, bool autoRepeat) {
+    QWidget* widget = WidgetOf(target);
+    const int qtKey = QtKeyOf(virtualKey);
+    const QString text = (qtKey >= 0x20 && qtKey < 0x7F) ? QString(QChar(qtKey)) : QString();
+    QKeyEvent event(release ? QEvent::KeyRelease : QEvent::KeyPress, qtKey,
+                    QtModifiersOf(modifiers), text, autoRepeat);
+    QApplication::sendEvent(widget, &event);
+}
+
+void TypeKey(ControlRef target, int virtualKey, int modifiers) {
+    SendKey(target, virtualKey, modifiers, false);
+    SendKey(target, virtualKey, modifiers, true);
+    ProcessEvents();
+}
+
+void SendMouse(ControlRef target, Event event, int x, int y) {
+    QWidget* widget = WidgetOf(target);
+    const bool press = event == Event::kLeftPressed || event == Event::kRightPressed;
+    const Qt::MouseButton button = (event == Event::kLeftPressed || event == Event::kLeftReleased)
+                                       ? Qt::LeftButton
+                                       : Qt::RightButton;
+    const QPointF local(x, y);
+    QMouseEvent mouse(press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, local,
+                      widget->mapToGlobal(local), button, press ? button : Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &mouse);
+}
+
+void RequestClose(ControlRef window) {
+    WidgetOf(ControlRef{window.window, 0})->close();
+}
+
+ControlRef ControlAt(ControlRef window, int x, int y) {
+    WindowEntry& entry = WindowOf(window);
+    QWidget* child = entry.widget->childAt(x, y);
+    for (std::size_t i = 0; i < entry.controls.size(); ++i) {
+        if (child != nullptr && entry.controls[i].widget == child) {
+            return ControlRef{window.window, static_cast<std::int32_t>(i + 1)};
+        }
+    }
+    return ControlRef{window.window, 0};
+}
+
+bool WindowExists(ControlRef window) {
+    return FindWindowEntry(window.window) != nullptr;
+}
+
+bool HasFocus(ControlRef window) {
+    QWidget* widget = WidgetOf(ControlRef{window.window, 0});
+    return QApplication::focusWidget() == widget;
+}
+
+int WindowAlpha(ControlRef window) {
+    return WindowOf(window).alpha;
+}
+
+bool InShape(ControlRef window, int x, int y) {
+    QWidget* widget = WidgetOf(ControlRef{window.window, 0});
+    return widget->rect().contains(x, y) &&
+           (widget->mask().isEmpty() || widget->mask().contains(QPoint(x, y)));
+}
+
+bool IsFrameless(ControlRef window) {
+    return WidgetOf(ControlRef{window.window, 0})->windowFlags() & Qt::FramelessWindowHint;
+}
+
+bool IsAlwaysOnTop(ControlRef window) {
+    return WidgetOf(ControlRef{window.window, 0})->windowFlags() & Qt::WindowStaysOnTopHint;
+}
+
+std::string Caption(ControlRef window) {
+    return WidgetOf(ControlRef{window.window, 0})->windowTitle().toStdString();
+}
+
+FontInfo LabelFont(ControlRef label) {
+    ControlKind kind = ControlKind::kLabel;
+    QWidget* widget = WidgetOf(label, &kind);
+    if (kind != ControlKind::kLabel || label.control == 0) {
+        Fail("not a label", label);
+    }
+    const auto* l = static_cast<LabelWidget*>(widget);
+    const QFontInfo info(l->font());
+    FontInfo font{.family = info.family().toStdString(),
+                  .pixelSize = info.pixelSize(),
+                  .bold = info.bold(),
+                  .textColour = l->textColour,
+                  .horizontal = Align::kNear,
+                  .vertical = Align::kNear};
+    if (l->alignment & Qt::AlignHCenter) {
+        font.horizontal = Align::kCentre;
+    } else if (l->alignment & Qt::AlignRight) {
+        font.horizontal = Align::kFar;
+    }
+    if (l->alignment & Qt::AlignVCenter) {
+        font.vertical = Align::kCentre;
+    } else if (l->alignment & Qt::AlignBottom) {
+        font.vertical = Align::kFar;
+    }
+    return font;
+}
+
+std::string AccessibleName(ControlRef ref) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(WidgetOf(ref));
+    return accessible != nullptr ? accessible->text(QAccessible::Name).toStdString() : "";
+}
+
+std::vector<Colour> Grab(ControlRef ref) {
+    QWidget* widget = WidgetOf(ref);
+    const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    std::vector<Colour> pixels;
+    pixels.reserve(static_cast<std::size_t>(image.width()) * image.height());
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            pixels.push_back(Rgb(qRed(pixel), qGreen(pixel), qBlue(pixel)));
+        }
+    }
+    return pixels;
+}
+
+int PaintCount(ControlRef label) {
+    ControlKind kind = ControlKind::kLabel;
+    QWidget* widget = WidgetOf(label, &kind);
+    if (kind != ControlKind::kLabel || label.control == 0) {
+        Fail("not a label", label);
+    }
+    const auto found = TheHooks().paints.find(widget);
+    return found != TheHooks().paints.end() ? found->second : 0;
+}
+
+void SetAlphaObserver(void (*observer)(NativeHandle, int)) {
+    TheHooks().alphaObserver = observer;
+}
+
+void WatchGeometry(ControlRef window, void (*observer)(int, int, int, int)) {
+    TheHooks().watchedWindow =
+        observer != nullptr ? WidgetOf(ControlRef{window.window, 0}) : nullptr;
+    TheHooks().geometryObserver = observer;
+}
+
+}  // namespace testing
+
+}  // namespace tk

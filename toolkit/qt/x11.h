@@ -1,0 +1,47 @@
+// What the toolkit asks of the X server itself, where Qt's answer is not enough. Elsewhere (other
+// platforms, or Qt on a platform other than xcb) these report that they cannot tell.
+#pragma once
+
+#include <QPoint>
+#include <QPointF>
+#include <QWidget>
+
+#include <string>
+
+namespace tk::detail {
+
+// Connects to the X server that Qt will use, to find out first whether it can: Qt itself aborts
+// when it cannot. False, with the reason, when it cannot. The connection stays open until
+// CloseDisplayProbe: a server whose last client leaves resets itself, and Qt would then wait for
+// the reset or be refused.
+bool OpenDisplayProbe(std::string* why);
+void CloseDisplayProbe();
+
+// Sends what Qt has queued for the X server now, so that a run of geometry changes is seen as
+// motion rather than one jump at the end.
+void FlushDisplay();
+
+// Whether the display server holds the key of this native scan code down right now.
+bool KeyStillDown(quint32 nativeScanCode);
+
+// Makes Qt's idea of where a top-level window stands match the display server's. Right after a
+// window manager takes a window in, Qt sometimes believes it stands at 0, 0; a move worked out
+// from that would throw the window across the screen.
+void SyncWindowPosition(QWidget* window);
+
+// What became of a press handed to the window manager to move the window.
+enum class HandOver {
+    kNoWindowManager,  // none that moves windows on request: the program moves it itself
+    kMoving,           // the window manager moves the window until the button goes up
+    kAlreadyReleased,  // the button went up before the press was handled: nothing moves
+};
+// Asks the window manager to move the window with the mouse from the press at this global
+// position (Qt's logical pixels), if the button is still down.
+HandOver StartManagedMove(QWidget* window, QPointF globalPressPos);
+// Ends a move handed over whose release the window manager may have missed.
+void CancelManagedMove(QWidget* window);
+// Tells the window manager that the window moves, minimises and closes, and no more: no resize,
+// no maximise.
+void SetFixedWindowHints(QWidget* window);
+
+}  // namespace tk::detail
