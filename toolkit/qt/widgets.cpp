@@ -105,6 +105,13 @@ void RaiseMouse(const EventHandlers& handlers, Qt::MouseButton button, bool pres
     }
 }
 
+void ClipToWindowShape(QPainter& painter, const QWidget* widget) {
+    const QWidget* window = widget->window();
+    if (window->testAttribute(Qt::WA_TranslucentBackground) && !window->mask().isEmpty()) {
+        painter.setClipRegion(window->mask().translated(-widget->mapTo(window, QPoint(0, 0))));
+    }
+}
+
 // ---- The window ----
 
 WindowWidget::WindowWidget(const WindowForm& form, const EventHandlers& handlers)
@@ -123,6 +130,11 @@ WindowWidget::WindowWidget(const WindowForm& form, const EventHandlers& handlers
         flags |= Qt::Tool;
     }
     setWindowFlags(flags);
+    // A Wayland compositor shapes no window. There the window's shape is left out of what it
+    // draws instead, on a background that lets the desktop show through.
+    if (form.borderless && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
     setAttribute(Qt::WA_DeleteOnClose);
     // The window takes the keys; no control ever takes the focus from it.
     setFocusPolicy(Qt::StrongFocus);
@@ -217,6 +229,7 @@ void WindowWidget::mouseReleaseEvent(QMouseEvent* event) {
 
 void WindowWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    ClipToWindowShape(painter, this);
     painter.fillRect(rect(), ToQColor(backColour_, palette()));
 }
 
@@ -231,6 +244,7 @@ LabelWidget::LabelWidget(QWidget* parent, const EventHandlers& handlers)
 
 void LabelWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    ClipToWindowShape(painter, this);
     painter.fillRect(rect(), ToQColor(backColour, palette()));
     if (text.isEmpty()) {
         return;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFont>
+#include <QPainter>
 #include <QPoint>
 #include <QPushButton>
 #include <QString>
@@ -30,6 +31,10 @@ QFont ToQFont(const FontSpec& wanted);
 // Runs the mouse handler for the event's button, if one is bound.
 void RaiseMouse(const EventHandlers& handlers, Qt::MouseButton button, bool press, QPoint pos,
                 Qt::KeyboardModifiers modifiers);
+
+// Where the window's shape is not the display server's to cut (a translucent window on Wayland),
+// the painter leaves out what lies outside it.
+void ClipToWindowShape(QPainter& painter, const QWidget* widget);
 
 class WindowWidget : public QWidget {
   public:
