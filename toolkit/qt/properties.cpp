@@ -65,7 +65,8 @@ void WriteProperty(ControlRef ref, Prop property, std::int32_t value) {
     ControlKind kind = ControlKind::kLabel;
     QWidget* widget = WidgetOf(ref, &kind);
     const bool isWindow = ref.control == 0;
-    if (isWindow && (property == Prop::kLeft || property == Prop::kTop)) {
+    // A new size goes to the display server with the place Qt believes in, so it is checked too.
+    if (isWindow && property <= Prop::kHeight) {
         TrustWindowPosition(WindowOf(ref));
     }
     const int size = std::max(value, 0);  // every size down to 0; below it counts as 0
@@ -105,7 +106,7 @@ void WriteProperty(ControlRef ref, Prop property, std::int32_t value) {
             Fail("property not writable as a number", ref);
     }
     if (isWindow && property <= Prop::kHeight) {
-        FlushDisplay();
+        SettleWindowGeometry(widget);
     }
 }
 
@@ -151,8 +152,9 @@ void SetAccessibleName(ControlRef ref, std::string_view name) {
 
 void MoveControl(ControlRef ref, int left, int top) {
     if (ref.control == 0) {
-        WidgetOf(ref)->move(QPoint(left, top) + ScreenOrigin());
-        FlushDisplay();
+        QWidget* window = WidgetOf(ref);
+        window->move(QPoint(left, top) + ScreenOrigin());
+        SettleWindowGeometry(window);
     } else {
         WidgetOf(ref)->move(left, top);
     }

@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "toolkit/qt/registry.h"
 #include "toolkit/qt/screen_geometry.h"
@@ -129,6 +131,48 @@ bool OpenDisplayProbe(std::string*) {
 void CloseDisplayProbe() {}
 void FlushDisplay() {}
 #endif
+
+void SettleWindowGeometry(QWidget* window) {
+#ifdef QUILLOMAR_HAS_XCB
+    xcb_connection_t* connection = Connection();
+    if (connection == nullptr) {
+        return;
+    }
+    xcb_flush(connection);
+    // A window manager applies a change when it gets to it, and the program would run ahead of
+    // the screen: a collapse would end, and the window vanish, half-way. So the change is
+    // awaited, for a while: a window manager that never follows is not waited for again.
+    static bool managerFollows = true;
+    if (!managerFollows || !window->isVisible() || window->width() == 0 || window->height() == 0) {
+        return;
+    }
+    const QPoint place = ToDevicePixels(window->geometry().topLeft());
+    const QSize size = window->size() * window->devicePixelRatio();
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    constexpr int kPolls = 400;
+    constexpr auto kPause = std::chrono::microseconds(250);
+    for (int poll = 0; poll < kPolls; ++poll) {
+        xcb_get_geometry_reply_t* geometry =
+            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
+        if (geometry == nullptr) {
+            return;
+        }
+        xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
+            connection, xcb_translate_coordinates(connection, id, geometry->root, 0, 0), nullptr);
+        const bool applied = origin != nullptr && QPoint(origin->dst_x, origin->dst_y) == place &&
+                             QSize(geometry->width, geometry->height) == size;
+        std::free(origin);
+        std::free(geometry);
+        if (applied) {
+            return;
+        }
+        std::this_thread::sleep_for(kPause);
+    }
+    managerFollows = false;
+#else
+    (void)window;
+#endif
+}
 
 bool KeyStillDown(quint32 nativeScanCode) {
 #ifdef QUILLOMAR_HAS_XCB

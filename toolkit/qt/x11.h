@@ -20,6 +20,8 @@ void CloseDisplayProbe();
 // Sends what Qt has queued for the X server now, so that a run of geometry changes is seen as
 // motion rather than one jump at the end.
 void FlushDisplay();
+// Sends a top-level window's new place and size, and waits, briefly, until the screen shows them.
+void SettleWindowGeometry(QWidget* window);
 
 // Whether the display server holds the key of this native scan code down right now.
 bool KeyStillDown(quint32 nativeScanCode);
