@@ -192,6 +192,7 @@ class Session:
         self.game_env = dict(game_env or {})
         self.scale = scale
         self.watcher = None
+        self.servers = []  # display servers a test starts on this one (a nested compositor)
         self.tmp = tempfile.mkdtemp(prefix="quillomar-x11-")
         self.runtime_dir = os.path.join(self.tmp, "runtime")
         os.mkdir(self.runtime_dir, 0o700)
@@ -319,7 +320,7 @@ class Session:
             raise TestFailure(f"the game did not exit after {what}") from None
 
     def close(self):
-        for proc in (self.watcher, self.game, self.wm, self.xvfb):
+        for proc in (self.watcher, self.game, *self.servers, self.wm, self.xvfb):
             if proc is not None and proc.poll() is None:
                 proc.send_signal(signal.SIGTERM)
                 try:
