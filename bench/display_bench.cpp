@@ -18,6 +18,7 @@
 
 #include "bench/child_process.h"
 #include "bench/floor_ratio.h"
+#include "bench/probe_support.h"
 
 namespace {
 
@@ -185,42 +186,29 @@ struct Usage {
     int threads = 0;
 };
 
-long StatusField(const std::string& path, const std::string& field) {
-    std::ifstream status(path);
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field + ":", 0) == 0) {
-            return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
-        }
-    }
-    return 0;
-}
-
 Usage ReadUsage(pid_t pid) {
     Usage usage;
     const std::string dir = "/proc/" + std::to_string(pid);
-    std::ifstream statFile(dir + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
-    // utime and stime are fields 14 and 15; fields are counted from the last ')'.
-    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-    std::string field;
+    // utime and stime are fields 14 and 15.
     long ticks = 0;
-    for (int index = 3; index <= 15 && fields >> field; ++index) {
-        if (index >= 14) {
-            ticks += std::stol(field);
-        }
+    for (int field : {14, 15}) {
+        ticks += std::strtol(bench::ProcStatField(dir + "/stat", field).c_str(), nullptr, 10);
     }
     usage.cpuMs = 1000.0 * static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
-    usage.mainSwitches = StatusField(dir + "/status", "voluntary_ctxt_switches");
-    usage.threads = static_cast<int>(StatusField(dir + "/status", "Threads"));
+    usage.mainSwitches =
+        std::max(0L, bench::ProcStatusField(dir + "/status", "voluntary_ctxt_switches"));
+    usage.threads =
+        static_cast<int>(std::max(0L, bench::ProcStatusField(dir + "/status", "Threads")));
     if (DIR* tasks = opendir((dir + "/task").c_str())) {
         while (const dirent* task = readdir(tasks)) {
             if (task->d_name[0] == '.') {
                 continue;
             }
             const std::string status = dir + "/task/" + task->d_name + "/status";
-            usage.threadSwitches += StatusField(status, "voluntary_ctxt_switches");
-            usage.forcedSwitches += StatusField(status, "nonvoluntary_ctxt_switches");
+            usage.threadSwitches +=
+                std::max(0L, bench::ProcStatusField(status, "voluntary_ctxt_switches"));
+            usage.forcedSwitches +=
+                std::max(0L, bench::ProcStatusField(status, "nonvoluntary_ctxt_switches"));
         }
         closedir(tasks);
     }

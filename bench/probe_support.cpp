@@ -19,18 +19,11 @@ std::int64_t ClockNs(clockid_t clock) {
     return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-// Field 22 of /proc/self/stat counts clock ticks since boot. The command name in field 2 may hold
-// spaces and parentheses, so the fields are counted from the last ')'.
+// Field 22 of /proc/self/stat counts clock ticks since boot.
 std::int64_t KernelStartNs() {
-    std::ifstream file("/proc/self/stat");
-    std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const auto close = stat.rfind(')');
-    if (close == std::string::npos) {
+    const std::string field = ProcStatField("/proc/self/stat", 22);
+    if (field.empty()) {
         return MonotonicNs();
-    }
-    std::istringstream fields(stat.substr(close + 2));
-    std::string field;
-    for (int index = 3; index <= 22 && fields >> field; ++index) {
     }
     const long ticksPerSecond = sysconf(_SC_CLK_TCK);
     const auto sinceBoot =
@@ -54,11 +47,35 @@ std::int64_t ProcessStartNs() {
 }
 
 long PeakResidentKb() {
-    std::ifstream status("/proc/self/status");
+    return ProcStatusField("/proc/self/status", "VmHWM");
+}
+
+std::string ProcStatField(const std::string& statPath, int field) {
+    std::ifstream file(statPath);
+    const std::string stat((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    // The fields after the command name are counted from its closing parenthesis.
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos || close + 2 > stat.size()) {
+        return {};
+    }
+    std::istringstream fields(stat.substr(close + 2));
+    std::string value;
+    for (int index = 3; index <= field; ++index) {
+        if (!(fields >> value)) {
+            return {};
+        }
+    }
+    return value;
+}
+
+long ProcStatusField(const std::string& statusPath, std::string_view name) {
+    std::ifstream status(statusPath);
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::strtol(line.c_str() + 6, nullptr, 10);
+        if (line.size() > name.size() && line.compare(0, name.size(), name) == 0 &&
+            line[name.size()] == ':') {
+            return std::strtol(line.c_str() + name.size() + 1, nullptr, 10);
         }
     }
     return -1;

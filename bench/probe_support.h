@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace bench {
@@ -20,6 +21,12 @@ std::int64_t ProcessStartNs();
 
 // VmHWM of this process in KiB; -1 if /proc cannot tell.
 long PeakResidentKb();
+
+// The one reader of /proc. Field `field` (numbered as in proc(5), from 3 on: the command name in
+// field 2 may hold spaces and parentheses) of a stat file; empty when it has none.
+std::string ProcStatField(const std::string& statPath, int field);
+// The number after "name:" in a status file; -1 when it has no such line.
+long ProcStatusField(const std::string& statusPath, std::string_view name);
 
 // One line "name=value" on stdout, as the parent parses it.
 void Report(std::string_view name, double value);

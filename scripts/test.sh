@@ -26,6 +26,9 @@ suite() {
 
 suite build-test -LE long --
 
+# The sanitizers find their faults in the first few thousand random keys; the full 100,000 are
+# played once, in the normal build.
+export QUILLOMAR_KEYS=20000
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS=suppressions=$root/tests/sanitizers/lsan.supp
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1

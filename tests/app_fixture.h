@@ -72,23 +72,10 @@ inline SpyBoard* InstallSpy() {
     return spy;
 }
 
-// A clock that stands still: with it and the seed counter at 0, every tile the game spawns is the
-// same on every run.
-inline std::uint32_t FixedTicks() {
-    return 1000;
-}
-
-// The game as ProgramMain opens it before its message loop, on a fixed clock.
-inline void StartGame() {
-    tk::testing::SetTickSource(FixedTicks);
-    tk::testing::SetSeedCounter(0);
-    app::OpenGame();
-}
-
 class Game : public testing::Test {
   protected:
     void SetUp() override {
-        StartGame();
+        app::OpenGame();
         spy = InstallSpy();
         tk::testing::TakeShownMessages();
     }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "exit_codes.h"
+
 namespace {
 
 #include "case_names.h"  // NOLINT(build/include): needs the unnamed namespace
@@ -48,7 +50,7 @@ class ArrayOutOfRange : public testing::TestWithParam<BadAccess> {};
 TEST_P(ArrayOutOfRange, IsFatal) {
     auto array = tk::Array<int>::Make({4, 4});
     const BadAccess bad = GetParam();
-    EXPECT_EXIT(array(bad.column, bad.row) = 1, testing::ExitedWithCode(255),
+    EXPECT_EXIT(array(bad.column, bad.row) = 1, testing::ExitedWithCode(kFatalExitCode),
                 "subscript out of range");
 }
 
@@ -56,11 +58,12 @@ INSTANTIATE_TEST_SUITE_P(Subscripts, ArrayOutOfRange,
                          testing::Values(BadAccess{"ColumnZero", 0, 1},
                                          BadAccess{"ColumnFive", 5, 1}, BadAccess{"RowZero", 1, 0},
                                          BadAccess{"RowFive", 4, 5}, BadAccess{"Negative", -1, 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(Array, WrongNumberOfSubscriptsIsFatal) {
     auto array = tk::Array<int>::Make({4, 4});
-    EXPECT_EXIT(array(1) = 1, testing::ExitedWithCode(255), "wrong number of subscripts");
+    EXPECT_EXIT(array(1) = 1, testing::ExitedWithCode(kFatalExitCode),
+                "wrong number of subscripts");
 }
 
 }  // namespace

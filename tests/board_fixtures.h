@@ -31,14 +31,6 @@ inline constexpr Grid kChequered{{
     {4, 2, 4, 2},
 }};
 
-// Names the cases of a parameterised test after the name field of each case.
-struct CaseName {
-    template <class Case>
-    std::string operator()(const testing::TestParamInfo<Case>& info) const {
-        return info.param.name;
-    }
-};
-
 inline void Load(engine::GameBoard& board, const Grid& grid) {
     for (int column = 1; column <= engine::kBoardSize; ++column) {
         for (int row = 1; row <= engine::kBoardSize; ++row) {

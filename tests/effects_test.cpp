@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string_view>
 
 #include "app/window_effects.h"
 #include "app_fixture.h"
 
 namespace {
+
+#include "case_names.h"  // NOLINT(build/include): needs the unnamed namespace
 
 using testapp::Game;
 
@@ -49,7 +52,7 @@ TEST(FadeIn, AppliesEveryStepInOrderOnTheGuiThreadOverHalfASecond) {
         appliedAt.push_back(std::chrono::steady_clock::now());
     });
     const auto started = std::chrono::steady_clock::now();
-    testapp::StartGame();
+    app::OpenGame();
     // The first step is made on the GUI thread before the window shows, and applies at once.
     applied = {tk::testing::WindowAlpha(app::mainWindow)};
     for (int i = 0; i < 300 && applied.size() < 52; ++i) {
@@ -97,40 +100,83 @@ TEST_F(Game, CornersAreRoundedAlike) {
 // Where the window was when the collapse began, to compare with where it ends.
 int startLeft = 0;
 int startTop = 0;
+// The collapse's order as the window saw it: the first change of width, and the height then.
+int heightWhenWidthFirstShrank = -1;
 
 void ReportGeometry() {
-    std::fprintf(stderr, "size %dx%d moved %d,%d\n",
+    std::fprintf(stderr, "size %dx%d moved %d,%d height %d when the width began\n",
                  tk::ReadProperty(app::mainWindow, tk::Prop::kWidth),
                  tk::ReadProperty(app::mainWindow, tk::Prop::kHeight),
                  tk::ReadProperty(app::mainWindow, tk::Prop::kLeft) - startLeft,
-                 tk::ReadProperty(app::mainWindow, tk::Prop::kTop) - startTop);
+                 tk::ReadProperty(app::mainWindow, tk::Prop::kTop) - startTop,
+                 heightWhenWidthFirstShrank);
 }
 
-TEST_F(Game, RightReleaseOnATileCollapsesToTheCentreAndExitsWithZero) {
+TEST_F(Game, RightReleaseOnATileCollapsesHeightThenWidthToTheCentreAndExitsWithZero) {
     EXPECT_EXIT(
         {
             spy->announceDestroy = true;
             tk::AddExitRoutine(ReportGeometry);
             startLeft = tk::ReadProperty(app::mainWindow, tk::Prop::kLeft);
             startTop = tk::ReadProperty(app::mainWindow, tk::Prop::kTop);
+            tk::testing::WatchGeometry(app::mainWindow, [](int, int, int width, int height) {
+                if (width < 592 && heightWhenWidthFirstShrank < 0) {
+                    heightWhenWidthFirstShrank = height;
+                }
+            });
             tk::testing::SendMouse(Tile(3, 2), tk::Event::kRightPressed, 60, 60);
             tk::testing::SendMouse(Tile(3, 2), tk::Event::kRightReleased, 60, 60);
             std::fputs("collapse returned\n", stderr);
         },
-        testing::ExitedWithCode(0), "^Destroy\nsize 0x0 moved 296,296\n$");
+        testing::ExitedWithCode(0),
+        "^Destroy\nsize 0x0 moved 296,296 height 0 when the width began\n$");
 }
 
-TEST_F(Game, RightReleaseElsewhereDoesNothing) {
-    const tk::ControlRef background = tk::FindControl(app::mainWindow, ui::kBackgroundLabel);
-    const tk::ControlRef button = tk::FindControl(app::mainWindow, ui::kUpButton);
-    for (tk::ControlRef target : {background, button, app::mainWindow}) {
-        tk::testing::SendMouse(target, tk::Event::kRightPressed, 5, 5);
-        tk::testing::SendMouse(target, tk::Event::kRightReleased, 5, 5);
+// A right release that does not end a click on a tile does nothing: on the background, a button
+// or the window itself, and a press on a tile whose release comes elsewhere (a cancelled click).
+struct RightClick {
+    const char* name;
+    std::string_view pressOn;  // a control's name, "tile" or "window"
+    std::string_view releaseOn;
+    int releaseX;
+    int releaseY;
+};
+
+class RightClicks : public Game, public testing::WithParamInterface<RightClick> {
+  protected:
+    tk::ControlRef Target(std::string_view name) const {
+        if (name == "tile") {
+            return Tile(2, 2);
+        }
+        if (name == "window") {
+            return app::mainWindow;
+        }
+        return tk::FindControl(app::mainWindow, name);
     }
+};
+
+TEST_P(RightClicks, ThatDoNotEndOnATileDoNothing) {
+    const RightClick c = GetParam();
+    tk::testing::SendMouse(Target(c.pressOn), tk::Event::kRightPressed, 5, 5);
+    tk::testing::SendMouse(Target(c.releaseOn), tk::Event::kRightReleased, c.releaseX, c.releaseY);
     tk::testing::ProcessEvents();
     EXPECT_EQ(tk::ReadProperty(app::mainWindow, tk::Prop::kWidth), 592);
     EXPECT_EQ(tk::ReadProperty(app::mainWindow, tk::Prop::kHeight), 592);
     EXPECT_TRUE(spy->log.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Game, RightClicks,
+    testing::Values(
+        RightClick{"OnTheBackground", ui::kBackgroundLabel, ui::kBackgroundLabel, 5, 5},
+        RightClick{"OnAButton", ui::kUpButton, ui::kUpButton, 5, 5},
+        RightClick{"OnTheWindow", "window", "window", 5, 5},
+        // The release reaches the tile that had the press, outside it, as the platform sends it.
+        RightClick{"FromATileDraggedOffToTheRight", "tile", "tile", 200, 60},
+        RightClick{"FromATileDraggedOffAbove", "tile", "tile", 60, -3},
+        RightClick{"FromATileToTheBackground", "tile", ui::kBackgroundLabel, 300, 300},
+        RightClick{"FromATileToAButton", "tile", ui::kUpButton, 5, 5},
+        RightClick{"FromATileToTheWindow", "tile", "window", 5, 5}),
+    CaseName());
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "move_table.h"
 
 namespace {
 
@@ -17,22 +18,14 @@ constexpr Grid kWon = {{{2048, 4, 2, 4}, {4, 2, 4, 2}, {2, 4, 2, 4}, {4, 2, 4, 2
 const char* const kLostText = "Sorry你输了，是否再来一次？";
 const char* const kWonText = "恭喜你赢了!!!，是否再来一次？";
 
-struct MoveKey {
-    int code;
-    const char* move;
-};
-
 TEST_F(Game, EachMoveKeyMovesThenChecksWhateverTheModifiers) {
-    const MoveKey keys[] = {{vk::kUp, "MoveUp"},     {vk::kDown, "MoveDown"},
-                            {vk::kLeft, "MoveLeft"}, {vk::kRight, "MoveRight"},
-                            {vk::kW, "MoveUp"},      {vk::kS, "MoveDown"},
-                            {vk::kA, "MoveLeft"},    {vk::kD, "MoveRight"}};
-    for (const MoveKey& key : keys) {
+    for (const testboard::MoveKey& key : testboard::kMoveKeys) {
         for (int modifiers : {0, tk::kModCtrl, tk::kModShift, tk::kModAlt, 7}) {
             spy->log.clear();
-            app::OnKeyReleased(key.code, modifiers);
-            EXPECT_EQ(spy->log, (std::vector<std::string>{key.move, "CheckOutcome"}))
-                << "key " << key.code << " modifiers " << modifiers;
+            app::OnKeyReleased(key.key, modifiers);
+            EXPECT_EQ(spy->log, (std::vector<std::string>{
+                                    testboard::InfoOf(key.direction).operation, "CheckOutcome"}))
+                << "key " << key.key << " modifiers " << modifiers;
         }
     }
 }
@@ -119,7 +112,7 @@ TEST_P(EndOfGame, ClosingTheBoxCountsAsNo) {
 INSTANTIATE_TEST_SUITE_P(Game, EndOfGame,
                          testing::Values(Question{"Lost", kLost, kLostText},
                                          Question{"Won", kWon, kWonText}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(Game, ButtonsMoveWithoutAnOutcomeCheck) {
     // One down move fills the board without equal neighbours: no question until a move key.

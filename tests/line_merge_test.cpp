@@ -6,6 +6,7 @@
 
 #include "board_fixtures.h"
 #include "engine/line.h"
+#include "exit_codes.h"
 
 namespace engine {
 void PrintTo(const Line& line, std::ostream* out) {
@@ -24,6 +25,7 @@ namespace {
 using engine::Line;
 
 struct MergeCase {
+    const char* name;
     Line passed;
     Line merged;
     Line padded;
@@ -44,21 +46,23 @@ TEST_P(MergeLineTest, MergesThenPads) {
 
 INSTANTIATE_TEST_SUITE_P(
     WorkedExamples, MergeLineTest,
-    testing::Values(MergeCase{{2, 2, 2, 2}, {4, 4}, {0, 0, 4, 4}},
-                    MergeCase{{2, 2, 2, 0}, {4, 2}, {0, 0, 4, 2}},
-                    MergeCase{{0, 2, 2, 2}, {4, 2}, {0, 0, 4, 2}},
-                    MergeCase{{4, 4, 8, 0}, {8, 8}, {0, 0, 8, 8}},
-                    MergeCase{{2, 2, 4, 0}, {4, 4}, {0, 0, 4, 4}},
-                    MergeCase{{4, 2, 2, 0}, {4, 4}, {0, 0, 4, 4}},
-                    MergeCase{{2, 2, 4, 4}, {4, 8}, {0, 0, 4, 8}},
-                    MergeCase{{2, 4, 4, 8}, {2, 8, 8}, {0, 2, 8, 8}},
-                    MergeCase{{2, 0, 0, 2}, {4}, {0, 0, 0, 4}},
-                    MergeCase{{0, 8, 0, 0}, {8}, {0, 0, 0, 8}},
-                    MergeCase{{16, 16, 16, 0}, {32, 16}, {0, 0, 32, 16}},
-                    MergeCase{{2, 4, 2, 4}, {2, 4, 2, 4}, {2, 4, 2, 4}},
-                    MergeCase{{0, 0, 0, 0}, {}, {0, 0, 0, 0}},
-                    // Tiles past the colour table merge like any other.
-                    MergeCase{{2048, 2048, 0, 4096}, {4096, 4096}, {0, 0, 4096, 4096}}));
+    testing::Values(
+        MergeCase{"Four2s", {2, 2, 2, 2}, {4, 4}, {0, 0, 4, 4}},
+        MergeCase{"Three2sFromTheFront", {2, 2, 2, 0}, {4, 2}, {0, 0, 4, 2}},
+        MergeCase{"Three2sFromTheBack", {0, 2, 2, 2}, {4, 2}, {0, 0, 4, 2}},
+        MergeCase{"TwoPairsOfDifferentValues", {4, 4, 8, 0}, {8, 8}, {0, 0, 8, 8}},
+        MergeCase{"PairThenItsSum", {2, 2, 4, 0}, {4, 4}, {0, 0, 4, 4}},
+        MergeCase{"SumThenPair", {4, 2, 2, 0}, {4, 4}, {0, 0, 4, 4}},
+        MergeCase{"TwoPairs", {2, 2, 4, 4}, {4, 8}, {0, 0, 4, 8}},
+        MergeCase{"MiddlePair", {2, 4, 4, 8}, {2, 8, 8}, {0, 2, 8, 8}},
+        MergeCase{"PairWithAGap", {2, 0, 0, 2}, {4}, {0, 0, 0, 4}},
+        MergeCase{"LoneTile", {0, 8, 0, 0}, {8}, {0, 0, 0, 8}},
+        MergeCase{"Three16s", {16, 16, 16, 0}, {32, 16}, {0, 0, 32, 16}},
+        MergeCase{"NoPairs", {2, 4, 2, 4}, {2, 4, 2, 4}, {2, 4, 2, 4}},
+        MergeCase{"Empty", {0, 0, 0, 0}, {}, {0, 0, 0, 0}},
+        // Tiles past the colour table merge like any other.
+        MergeCase{"BeyondTheColourTable", {2048, 2048, 0, 4096}, {4096, 4096}, {0, 0, 4096, 4096}}),
+    CaseName());
 
 TEST(LineTest, EraseAndInsertShiftTheMembersBehind) {
     Line line{1, 2, 3, 4};
@@ -92,7 +96,7 @@ struct FaultCase {
 class LineFaultTest : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(LineFaultTest, IsFatal) {
-    EXPECT_EXIT(GetParam().fault(), testing::ExitedWithCode(255), "");
+    EXPECT_EXIT(GetParam().fault(), testing::ExitedWithCode(kFatalExitCode), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(OutOfRange, LineFaultTest,
@@ -122,6 +126,6 @@ INSTANTIATE_TEST_SUITE_P(OutOfRange, LineFaultTest,
                                                    [] {
                                                        Line{1, 2, 3, 4, 5};
                                                    }}),
-                         testboard::CaseName());
+                         CaseName());
 
 }  // namespace

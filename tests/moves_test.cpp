@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board_fixtures.h"
+#include "move_table.h"
 
 namespace {
 
@@ -16,28 +17,9 @@ using testboard::Grid;
 using testboard::RecordingBoard;
 using Values = std::array<std::int32_t, 4>;
 
-enum class Direction { kUp, kDown, kLeft, kRight };
-
-void Move(engine::GameBoard& board, Direction direction) {
-    switch (direction) {
-        case Direction::kUp:
-            board.MoveUp();
-            break;
-        case Direction::kDown:
-            board.MoveDown();
-            break;
-        case Direction::kLeft:
-            board.MoveLeft();
-            break;
-        case Direction::kRight:
-            board.MoveRight();
-            break;
-    }
-}
-
-bool MovesColumns(Direction direction) {
-    return direction == Direction::kUp || direction == Direction::kDown;
-}
+using testboard::Direction;
+using testboard::InfoOf;
+using testboard::Move;
 
 // Puts the values of one line, from position 1 (top or left), on an otherwise empty board.
 Grid LineOnBoard(const Values& values, int line, bool column) {
@@ -50,20 +32,21 @@ Grid LineOnBoard(const Values& values, int line, bool column) {
 }
 
 struct LineCase {
+    const char* name;
     Values before;
     Values gatheredAtFront;  // after MoveUp / MoveLeft
     Values gatheredAtBack;   // after MoveDown / MoveRight
 };
 
 constexpr std::array kLineCases{
-    LineCase{{2, 2, 2, 0}, {4, 2, 0, 0}, {0, 0, 4, 2}},
-    LineCase{{0, 2, 2, 2}, {4, 2, 0, 0}, {0, 0, 4, 2}},
-    LineCase{{4, 4, 4, 8}, {8, 4, 8, 0}, {0, 8, 4, 8}},
-    LineCase{{2, 2, 4, 4}, {4, 8, 0, 0}, {0, 0, 4, 8}},
-    LineCase{{2, 2, 2, 2}, {4, 4, 0, 0}, {0, 0, 4, 4}},
-    LineCase{{2, 0, 0, 2}, {4, 0, 0, 0}, {0, 0, 0, 4}},
-    LineCase{{2, 4, 8, 16}, {2, 4, 8, 16}, {2, 4, 8, 16}},
-    LineCase{{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+    LineCase{"Three2sFromTheTop", {2, 2, 2, 0}, {4, 2, 0, 0}, {0, 0, 4, 2}},
+    LineCase{"Three2sFromTheBottom", {0, 2, 2, 2}, {4, 2, 0, 0}, {0, 0, 4, 2}},
+    LineCase{"Three4sAndAn8", {4, 4, 4, 8}, {8, 4, 8, 0}, {0, 8, 4, 8}},
+    LineCase{"TwoPairs", {2, 2, 4, 4}, {4, 8, 0, 0}, {0, 0, 4, 8}},
+    LineCase{"Four2s", {2, 2, 2, 2}, {4, 4, 0, 0}, {0, 0, 4, 4}},
+    LineCase{"PairWithAGap", {2, 0, 0, 2}, {4, 0, 0, 0}, {0, 0, 0, 4}},
+    LineCase{"NoPairs", {2, 4, 8, 16}, {2, 4, 8, 16}, {2, 4, 8, 16}},
+    LineCase{"Empty", {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},
 };
 
 class LineMoveTest
@@ -73,9 +56,9 @@ class LineMoveTest
 // positions, or wrote into the wrong line, shows up in the whole board.
 TEST_P(LineMoveTest, MovesTheLineAndSpawnsOnlyOnChange) {
     const auto& [lineCase, direction, line] = GetParam();
-    const bool column = MovesColumns(direction);
-    const bool towardsFront = direction == Direction::kUp || direction == Direction::kLeft;
-    const Values& after = towardsFront ? lineCase.gatheredAtFront : lineCase.gatheredAtBack;
+    const bool column = InfoOf(direction).columns;
+    const Values& after =
+        InfoOf(direction).farEnd ? lineCase.gatheredAtBack : lineCase.gatheredAtFront;
 
     RecordingBoard board;
     testboard::Load(board, LineOnBoard(lineCase.before, line, column));
@@ -89,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(AllDirections, LineMoveTest,
                          testing::Combine(testing::ValuesIn(kLineCases),
                                           testing::Values(Direction::kUp, Direction::kDown,
                                                           Direction::kLeft, Direction::kRight),
-                                          testing::Range(1, 5)));
+                                          testing::Range(1, 5)),
+                         CaseName());
 
 struct BoardCase {
     const char* name;
@@ -171,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   {0, 0, 0, 0},
                                   {8, 16, 32, 0},
                               }}}),
-    testboard::CaseName());
+    CaseName());
 
 // Watches the line operations a move calls through the virtual table, and the cursors they see.
 class LineWatchingBoard : public RecordingBoard {
@@ -190,6 +174,7 @@ class LineWatchingBoard : public RecordingBoard {
 };
 
 struct CursorCase {
+    const char* name;
     Direction direction;
     std::vector<std::pair<int, int>> cursors;
     int pads;
@@ -211,10 +196,11 @@ const std::vector<std::pair<int, int>> kColumnCursors{{1, 5}, {2, 5}, {3, 5}, {4
 const std::vector<std::pair<int, int>> kRowCursors{{5, 1}, {5, 2}, {5, 3}, {5, 4}};
 
 INSTANTIATE_TEST_SUITE_P(AllDirections, MoveCursorTest,
-                         testing::Values(CursorCase{Direction::kUp, kColumnCursors, 0},
-                                         CursorCase{Direction::kDown, kColumnCursors, 4},
-                                         CursorCase{Direction::kLeft, kRowCursors, 0},
-                                         CursorCase{Direction::kRight, kRowCursors, 4}));
+                         testing::Values(CursorCase{"Up", Direction::kUp, kColumnCursors, 0},
+                                         CursorCase{"Down", Direction::kDown, kColumnCursors, 4},
+                                         CursorCase{"Left", Direction::kLeft, kRowCursors, 0},
+                                         CursorCase{"Right", Direction::kRight, kRowCursors, 4}),
+                         CaseName());
 
 // With the real SpawnTile, the new tile lands in a cell the move left empty.
 TEST(MoveSpawnTest, NewTileJoinsTheMovedBoard) {

@@ -69,6 +69,6 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"FullNoPairsWith2048AtBottomRight", With(kChequered, 4, 4, 2048), engine::kWon},
         OutcomeCase{"FullNoPairsWith2048InTheMiddle", With(kChequered, 3, 2, 2048), engine::kWon},
         OutcomeCase{"FullNoPairsLargest4096", With(kChequered, 2, 3, 4096), engine::kLost}),
-    testboard::CaseName());
+    CaseName());
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <random>
 
 #include "app_fixture.h"
-#include "ui/tile_colours.h"
+#include "move_table.h"
 
 namespace {
 
@@ -17,24 +17,16 @@ using testapp::Game;
 using testboard::Grid;
 namespace vk = tk::vk;
 
-enum class Direction { kUp, kDown, kLeft, kRight };
-
-struct Key {
-    int virtualKey;
-    Direction direction;
-};
-const Key kMoveKeys[] = {{vk::kUp, Direction::kUp},     {vk::kDown, Direction::kDown},
-                         {vk::kLeft, Direction::kLeft}, {vk::kRight, Direction::kRight},
-                         {vk::kW, Direction::kUp},      {vk::kS, Direction::kDown},
-                         {vk::kA, Direction::kLeft},    {vk::kD, Direction::kRight}};
+using testboard::Direction;
+using testboard::kMoveKeys;
 const int kOtherKeys[] = {vk::kSpace, vk::kReturn, vk::kEscape, vk::kTab, vk::kDigit0 + 4, vk::kX};
 
 // The rules as a player would state them: tiles slide to the edge, and equal neighbours pair off
 // from the top or left of each line, whichever way the line moves.
 Grid ModelMove(const Grid& board, Direction direction) {
     Grid moved{};
-    const bool columns = direction == Direction::kUp || direction == Direction::kDown;
-    const bool toFar = direction == Direction::kDown || direction == Direction::kRight;
+    const bool columns = testboard::InfoOf(direction).columns;
+    const bool toFar = testboard::InfoOf(direction).farEnd;
     for (int line = 0; line < 4; ++line) {
         auto at = [&](Grid& grid, int position) -> std::int32_t& {
             return columns ? grid[position][line] : grid[line][position];
@@ -73,6 +65,29 @@ const Grid kPrepared[] = {
     {{{65536, 65536, 0, 0}, {32768, 32768, 0, 0}, {0, 0, 0, 0}, {2, 0, 0, 0}}},
 };
 
+// The colour a player sees for each value, written out here rather than read from the game's table.
+tk::Colour ExpectedColour(std::int32_t value) {
+    struct Entry {
+        std::int32_t value;
+        tk::Colour colour;
+    };
+    static constexpr Entry kColours[] = {
+        {0, tk::Rgb(204, 192, 178)},  {2, tk::Rgb(238, 228, 218)},   {4, tk::Rgb(236, 224, 200)},
+        {8, tk::Rgb(242, 177, 121)},  {16, tk::Rgb(245, 149, 99)},   {32, tk::Rgb(245, 124, 95)},
+        {64, tk::Rgb(246, 93, 59)},   {128, tk::Rgb(237, 206, 113)}, {256, tk::Rgb(237, 204, 97)},
+        {512, tk::Rgb(237, 200, 80)}, {1024, tk::Rgb(237, 197, 63)}, {2048, tk::Rgb(237, 194, 46)},
+    };
+    for (const Entry& entry : kColours) {
+        if (entry.value == value) {
+            return entry.colour;
+        }
+    }
+    return tk::Rgb(48, 46, 40);  // every value beyond 2048
+}
+
+// The game's clock as this test sets it before every key, so its tiles follow the test's seed.
+std::uint32_t ticks = 0;
+
 std::uint32_t SeedFromEnvironment() {
     if (const char* seed = std::getenv("QUILLOMAR_SEED")) {
         return static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 10));
@@ -91,9 +106,7 @@ class RandomPlay : public Game {
         for (int column = 1; column <= 4; ++column) {
             for (int row = 1; row <= 4; ++row) {
                 const std::int32_t value = board[row - 1][column - 1];
-                const tk::Colour colour = value == 0      ? spy->tileColours(1)
-                                          : value <= 2048 ? spy->tileColours(value)
-                                                          : ui::kBeyondTableColour;
+                const tk::Colour colour = ExpectedColour(value);
                 ASSERT_EQ(tk::ReadText(Tile(column, row), tk::Prop::kText),
                           value == 0 ? "" : std::to_string(value));
                 ASSERT_EQ(tk::ReadProperty(Tile(column, row), tk::Prop::kBackColour), colour);
@@ -113,6 +126,7 @@ TEST_F(RandomPlay, EveryKeyKeepsBoardLabelsAndQuestionsTrue) {
     std::printf("seed %u (replay with QUILLOMAR_SEED=%u), %ld keys\n", seed, seed, keys);
     SCOPED_TRACE("QUILLOMAR_SEED=" + std::to_string(seed));
     std::mt19937 random(seed);
+    tk::testing::SetTickSource([] { return ticks; });
 
     int wins = 0;
     int losses = 0;
@@ -124,6 +138,7 @@ TEST_F(RandomPlay, EveryKeyKeepsBoardLabelsAndQuestionsTrue) {
             sinceFresh = 0;
         }
         const Grid before = testboard::Read(*spy);
+        ticks = static_cast<std::uint32_t>(random());
         const int answer = random() % 2 ? tk::kAnswerYes : tk::kAnswerNo;
         tk::testing::AnswerMessageBoxes(answer);
         spy->log.clear();
@@ -136,9 +151,9 @@ TEST_F(RandomPlay, EveryKeyKeepsBoardLabelsAndQuestionsTrue) {
             ASSERT_EQ(testboard::Read(*spy), before);
             continue;
         }
-        const Key key = kMoveKeys[random() % std::size(kMoveKeys)];
+        const testboard::MoveKey key = kMoveKeys[random() % std::size(kMoveKeys)];
         const int modifiers = random() % 4 == 0 ? tk::kModShift : 0;
-        tk::testing::TypeKey(app::mainWindow, key.virtualKey, modifiers);
+        tk::testing::TypeKey(app::mainWindow, key.key, modifiers);
 
         // The board as the outcome test saw it: the model's move plus at most one new tile.
         const Grid model = ModelMove(before, key.direction);

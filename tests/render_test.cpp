@@ -11,6 +11,8 @@
 
 namespace {
 
+#include "case_names.h"  // NOLINT(build/include): needs the unnamed namespace
+
 using testboard::Grid;
 
 constexpr tk::Colour kEmptyColour = tk::Rgb(204, 192, 178);
@@ -31,6 +33,7 @@ class RenderTest : public testwindow::MainWindowTest {
 };
 
 struct RenderCase {
+    const char* name;
     std::int32_t value;
     const char* text;
     tk::Colour colour;
@@ -52,15 +55,17 @@ TEST_P(RenderValueTest, EveryLabelShowsTheValueOnItsColour) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, RenderValueTest,
-                         testing::Values(RenderCase{0, "", kEmptyColour},
-                                         RenderCase{2, "2", tk::Rgb(238, 228, 218)},
-                                         RenderCase{64, "64", tk::Rgb(246, 93, 59)},
-                                         RenderCase{1024, "1024", tk::Rgb(237, 197, 63)},
-                                         RenderCase{2048, "2048", tk::Rgb(237, 194, 46)},
-                                         // Beyond the table, without a fatal subscript.
-                                         RenderCase{4096, "4096", ui::kBeyondTableColour},
-                                         RenderCase{131072, "131072", ui::kBeyondTableColour}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, RenderValueTest,
+    testing::Values(RenderCase{"Empty", 0, "", kEmptyColour},
+                    RenderCase{"Two", 2, "2", tk::Rgb(238, 228, 218)},
+                    RenderCase{"SixtyFour", 64, "64", tk::Rgb(246, 93, 59)},
+                    RenderCase{"Tile1024", 1024, "1024", tk::Rgb(237, 197, 63)},
+                    RenderCase{"Tile2048", 2048, "2048", tk::Rgb(237, 194, 46)},
+                    // Beyond the table, without a fatal subscript.
+                    RenderCase{"Tile4096", 4096, "4096", ui::kBeyondTableColour},
+                    RenderCase{"Tile131072", 131072, "131072", ui::kBeyondTableColour}),
+    CaseName());
 
 // Sixteen different values, so a label that showed another cell's value would be caught.
 TEST_F(RenderTest, EachLabelShowsItsOwnCell) {

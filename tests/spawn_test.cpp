@@ -21,14 +21,9 @@ std::uint32_t FixedTick() {
     return fixedTick;
 }
 
-// Each test drives the seed through a clock of its own and leaves the real one behind it.
+// Each test drives the seed through a clock of its own.
 class SpawnTest : public testing::Test {
   protected:
-    void SetUp() override { tk::testing::SetSeedCounter(0); }
-    void TearDown() override {
-        tk::testing::SetTickSource(nullptr);
-        tk::testing::SetSeedCounter(0);
-    }
     void FreezeClockAt(std::uint32_t tick) {
         fixedTick = tick;
         tk::testing::SetTickSource(FixedTick);
@@ -98,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PlacementCase{"SeedTopOfRange", 4294967295u, Grid{}, 4, 4, 2},
                     // The first six pairs land in the full top half.
                     PlacementCase{"Seed1008PastOccupiedCells", 1008, kTopHalfFull, 2, 3, 4}),
-    testboard::CaseName());
+    CaseName());
 
 TEST_F(SpawnTest, FillsTheOnlyEmptyCell) {
     for (int hole = 0; hole < 16; ++hole) {

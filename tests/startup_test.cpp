@@ -7,6 +7,7 @@
 
 #include "app/window_effects.h"
 #include "app_fixture.h"
+#include "exit_codes.h"
 
 namespace {
 
@@ -71,21 +72,23 @@ TEST_F(Game, FatalErrorEndsWith255WithoutTheRelease) {
             spy->announceDestroy = true;
             app::theBoard->cells(5, 1) = 2;
         },
-        testing::ExitedWithCode(255), DestroyedTimes(0));
+        testing::ExitedWithCode(kFatalExitCode), DestroyedTimes(0));
 }
 
-TEST(ProgramMain, RunsTheWholeRoadAndReturnsZero) {
+TEST(ProgramMain, RunsTheWholeRoadReleasesOnceAndReturnsZero) {
     EXPECT_EXIT(
         {
-            // The loop is running once this fires; the first game was on the board before.
+            // The loop is running once this fires; the first game was on the board before. The
+            // spy then says whether the release that ProgramMain registered ran.
             tk::testing::RunLater([] {
                 const int tiles = testboard::CountTiles(testboard::Read(*app::theBoard));
                 std::fprintf(stderr, "tiles %d\n", tiles);
+                testapp::InstallSpy()->announceDestroy = true;
                 tk::testing::RequestClose(app::mainWindow);
             });
             std::exit(tk::RunProgram(app::ProgramMain));
         },
-        testing::ExitedWithCode(0), "tiles 2\n");
+        testing::ExitedWithCode(0), "^tiles 2\nDestroy\n$");
 }
 
 }  // namespace

@@ -4,11 +4,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "toolkit/testing.h"
+
+namespace {
+
+// Every test starts on a clock that stands still and a seed counter at 0, so every tile the game
+// spawns is the same on every run; a test that wants chance sets a source of its own, prints its
+// seed and takes QUILLOMAR_SEED to replay.
+class FixedClockPerTest : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override {
+        tk::testing::SetTickSource([] { return std::uint32_t{1000}; });
+        tk::testing::SetSeedCounter(0);
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
@@ -24,6 +39,7 @@ int main(int argc, char** argv) {
         return RUN_ALL_TESTS();
     }
     tk::testing::StartToolkit();
+    testing::UnitTest::GetInstance()->listeners().Append(new FixedClockPerTest);
     // A box that no test said how to answer fails the test at once instead of waiting forever.
     tk::testing::OnUnexpectedBox(
         [](const std::string& description) { ADD_FAILURE() << description; });

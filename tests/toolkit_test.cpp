@@ -2,9 +2,11 @@
 // opacity from other threads, the exit list and fatal errors.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "exit_codes.h"
 #include "toolkit/testing.h"
 #include "toolkit/toolkit.h"
 
@@ -155,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Toolkit, Properties,
                                          PropertyCase{"Colour", Prop::kBackColour,
                                                       tk::Rgb(194, 184, 169),
                                                       tk::Rgb(194, 184, 169)}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(Toolkit, TextWritesReadBack) {
     tk::WriteProperty(tile, Prop::kText, "2048");
@@ -241,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"KeypadDigit", vk::kDigit0 + 3, tk::testing::kKeypad, "key 51 0"},
         KeyCase{"Space", vk::kSpace, 0, "key 32 0"}, KeyCase{"Return", vk::kReturn, 0, "key 13 0"},
         KeyCase{"Escape", vk::kEscape, 0, "key 27 0"}, KeyCase{"Tab", vk::kTab, 0, "key 9 0"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(Toolkit, HeldKeyRaisesOneRelease) {
     tk::testing::SendKey(window, vk::kD, 0, false);
@@ -296,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(Toolkit, MessageBoxes,
                          testing::Values(BoxCase{"Yes", tk::kAnswerYes, 5},
                                          BoxCase{"No", tk::kAnswerNo, 6},
                                          BoxCase{"ClosedCountsAsNo", tk::testing::kCloseBox, 6}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // Opacity values as the GUI thread applied them.
 std::vector<int> applied;
@@ -341,7 +343,19 @@ TEST_F(Toolkit, ScreenSizeIsPositive) {
 }
 
 TEST(SleepMs, NegativeCountsAsZero) {
-    tk::SleepMs(-1000);
+    // A negative count taken as a huge unsigned one would sleep for weeks: a watchdog ends the
+    // child with another code long before that.
+    EXPECT_EXIT(
+        {
+            tk::StartThread([] {
+                tk::SleepMs(20000);
+                std::_Exit(1);
+            });
+            tk::SleepMs(-1000);
+            tk::SleepMs(std::numeric_limits<int>::min());
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 void SayOnce() {
@@ -391,7 +405,7 @@ TEST_P(FatalPaths, ExitWith255WithoutRunningExitRoutines) {
             tk::AddExitRoutine(SayOnce);
             c.act();
         },
-        testing::ExitedWithCode(255), c.message);
+        testing::ExitedWithCode(kFatalExitCode), c.message);
 }
 
 const tk::Binding kMissingBinding[] = {{tk::Event::kCreated, "nobody"}};
@@ -426,11 +440,7 @@ INSTANTIATE_TEST_SUITE_P(
                       tk::SleepMs(5000);
                   },
                   "worker failed"}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-}  // namespace
-
-namespace {
+    CaseName());
 
 // Run by CTest a second time with LANG=zh_CN.UTF-8; skipped in any other language.
 TEST_F(Toolkit, BoxButtonsSpeakThePlayersLanguage) {

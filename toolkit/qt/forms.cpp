@@ -97,47 +97,47 @@ QWidget* CreateControl(WindowWidget* window, const ControlForm& form,
 
 }  // namespace
 
-void LoadWindow(ControlRef& variable, const WindowForm& form,
+void LoadWindow(ControlRef& window, const WindowForm& form,
                 std::span<const HandlerEntry> handlers) {
     Toolkit& kit = Kit();
     if (kit.app == nullptr) {
         FatalError("the window cannot be loaded: the toolkit is not started");
     }
-    auto* window = new WindowWidget(form, BindAll(form.name, form.bindings, handlers));
-    window->id = kit.nextWindowId++;
-    window->setWindowTitle(ToQString(form.caption));
-    window->SetSize(QSize(std::max(form.width, 0), std::max(form.height, 0)));
+    auto* widget = new WindowWidget(form, BindAll(form.name, form.bindings, handlers));
+    widget->id = kit.nextWindowId++;
+    widget->setWindowTitle(ToQString(form.caption));
+    widget->SetSize(QSize(std::max(form.width, 0), std::max(form.height, 0)));
     int left = form.left;
     int top = form.top;
     if (form.startCentred) {
         left = static_cast<int>((ScreenWidth() - form.width) / 2.0);
         top = static_cast<int>((ScreenHeight() - form.height) / 2.0);
     }
-    window->move(QPoint(left, top) + ScreenOrigin());
+    widget->move(QPoint(left, top) + ScreenOrigin());
 
-    WindowEntry entry{.id = window->id, .widget = window, .controls = {}, .alpha = 255};
+    WindowEntry entry{.id = widget->id, .widget = widget, .controls = {}, .alpha = 255};
     for (const ControlForm& control : form.controls) {
-        QWidget* widget =
-            CreateControl(window, control, BindAll(control.name, control.bindings, handlers));
-        entry.controls.push_back({widget, control.kind, std::string(control.name)});
+        QWidget* made =
+            CreateControl(widget, control, BindAll(control.name, control.bindings, handlers));
+        entry.controls.push_back({made, control.kind, std::string(control.name)});
     }
     // The form lists the top of the stacking order first.
     for (const ControlEntry& control : entry.controls) {
         control.widget->lower();
     }
     kit.windows.push_back(std::move(entry));
-    const ControlRef ref{window->id, 0};
-    variable = ref;
+    const ControlRef ref{widget->id, 0};
+    window = ref;
 
-    window->winId();  // the native window exists before the creation handler asks for it
+    widget->winId();  // the native window exists before the creation handler asks for it
     if (form.borderless) {
-        SetFixedWindowHints(window);
+        SetFixedWindowHints(widget);
     }
-    if (window->Handlers().created != nullptr) {
-        window->Handlers().created();
+    if (widget->Handlers().created != nullptr) {
+        widget->Handlers().created();
     }
     if (FindWindowEntry(ref.window) != nullptr) {
-        window->show();
+        widget->show();
         FocusWindow(ref);
     }
 }
