@@ -265,12 +265,15 @@ class Session:
         self.wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x("xprop", "-root"),
                       "openbox did not start")
 
-    def start_game(self, prefix=(), timeout=REACT_TIMEOUT):
-        """Starts the game (behind a wrapper such as valgrind, if one is given) and waits until
-        its board can be read."""
+    def start_program(self, prefix=()):
+        """Starts the program under test (behind a wrapper such as valgrind, if one is given)."""
         self.game = subprocess.Popen(
             [*prefix, self.binary], env=dict(self.env, **self.game_env), stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL, stderr=self._log(self.game_stderr_path))
+
+    def start_game(self, prefix=(), timeout=REACT_TIMEOUT):
+        """Starts the game and waits until its board can be read."""
+        self.start_program(prefix)
 
         def window_or_exit():
             check(self.game_running(), f"the game exited at start with {self.game.returncode}: "
