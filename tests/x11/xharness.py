@@ -422,11 +422,15 @@ class Session:
         """(left, top, width, height) on the screen of each change recorded since
         watch_geometry(), in order. Under a window manager the window sits in a frame: its
         screen place comes in the manager's synthetic notices, the server's own give the place
-        in the frame."""
+        in the frame. Called once the window is gone: xev has then printed all there was, the
+        window's destruction last."""
+        def printed_all():
+            with open(self.watch_path) as f:
+                text = f.read()
+            return text if "DestroyNotify" in text else None
+        text = self.wait_for(printed_all, "xev did not see the window go")
         self.watcher.terminate()
         self.watcher.wait(5)
-        with open(self.watch_path) as f:
-            text = f.read()
         wanted = "YES" if self.wm is not None else "NO"
         return [tuple(int(v) for v in m.groups()[1:])
                 for m in re.finditer(r"ConfigureNotify event, serial \d+, synthetic (\w+),.*?\n"
