@@ -5,7 +5,12 @@ import subprocess
 from xharness import (SCREEN_HEIGHT, SCREEN_WIDTH, TITLE, WINDOW_LEFT, WINDOW_SIZE, WINDOW_TOP,
                       Session, check, run_cases)
 
+MWM_HINTS_FUNCTIONS = 0x1
 MWM_HINTS_DECORATIONS = 0x2
+# Motif functions: all (the others then name what is taken away), resize, move, minimise,
+# maximise, close.
+MWM_FUNC_ALL, MWM_FUNC_RESIZE, MWM_FUNC_MOVE = 0x1, 0x2, 0x4
+MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE, MWM_FUNC_CLOSE = 0x8, 0x10, 0x20
 
 
 def check_window_properties(s):
@@ -19,9 +24,18 @@ def check_window_properties(s):
 
     hints = s.prop("_MOTIF_WM_HINTS")
     check(hints is not None, "the window sets no _MOTIF_WM_HINTS, so a window manager frames it")
-    flags, _functions, decorations = (int(v, 16) for v in hints.split(",")[:3])
+    flags, functions, decorations = (int(v, 16) for v in hints.split(",")[:3])
     check(flags & MWM_HINTS_DECORATIONS and decorations == 0,
           f"_MOTIF_WM_HINTS {hints} does not ask for a window without decorations")
+    # No system menu, no maximise box, a fixed size: the window moves, minimises and closes.
+    check(flags & MWM_HINTS_FUNCTIONS and
+          functions == MWM_FUNC_MOVE | MWM_FUNC_MINIMIZE | MWM_FUNC_CLOSE,
+          f"_MOTIF_WM_HINTS {hints} does not limit the window manager to move, minimise and "
+          f"close")
+    size_hints = s.prop("WM_NORMAL_HINTS") or ""
+    for bound in ("minimum", "maximum"):
+        check(f"program specified {bound} size: {WINDOW_SIZE} by {WINDOW_SIZE}" in size_hints,
+              f"WM_NORMAL_HINTS do not fix the {bound} size at {WINDOW_SIZE}: {size_hints!r}")
 
     state = s.prop("_NET_WM_STATE") or ""
     check("_NET_WM_STATE_ABOVE" in state.split(", "),
@@ -46,6 +60,13 @@ def under_openbox(binary):
         s.start_game()
         check_window_properties(s)
         s.settle_with_move()
+        # The window manager offers what the hints allow, and no maximise or resize.
+        actions = set((s.prop("_NET_WM_ALLOWED_ACTIONS") or "").split(", "))
+        check("_NET_WM_ACTION_MOVE" in actions and "_NET_WM_ACTION_CLOSE" in actions,
+              f"openbox does not offer to move and close the window: {sorted(actions)}")
+        offered = actions & {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
+                             "_NET_WM_ACTION_MAXIMIZE_VERT"}
+        check(not offered, f"openbox offers {sorted(offered)} for a window of fixed size")
 
         # An ordinary window opened over the game afterwards stays beneath it.
         cover = subprocess.Popen(

@@ -2,6 +2,7 @@
 
 import os
 import random
+import re
 import select
 import shutil
 import signal
@@ -191,9 +192,17 @@ def game_command(binary):
 class Session:
     """A private Xvfb with the game started on it. Everything started here is ended by close()."""
 
-    def __init__(self, binary, window_manager=False):
+    def __init__(self, binary, window_manager=False, screen=(SCREEN_WIDTH, SCREEN_HEIGHT),
+                 game_env=None, scale=1):
+        """screen: the Xvfb's size; game_env: variables set for the game only; scale: the display
+        scale the game runs at, by which the board is found in its window."""
         self.binary = binary
         self.windows_build = binary.lower().endswith(".exe")
+        self.screen = screen
+        self.game_env = dict(game_env or {})
+        self.scale = scale
+        self.watcher = None
+        self.servers = []  # display servers a test starts on this one (a nested compositor)
         self.tmp = tempfile.mkdtemp(prefix="quillomar-x11-")
         self.runtime_dir = os.path.join(self.tmp, "runtime")
         os.mkdir(self.runtime_dir, 0o700)
@@ -222,7 +231,7 @@ class Session:
         try:
             self.xvfb = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                 f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24", "-nolisten", "tcp", "-noreset"],
+                 f"{self.screen[0]}x{self.screen[1]}x24", "-nolisten", "tcp", "-noreset"],
                 pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                 stderr=self._log("xvfb.log"))
             os.close(write_end)
@@ -245,7 +254,9 @@ class Session:
                 os.close(write_end)
         self.display = ":" + text.decode().strip()
         env = dict(os.environ)
-        for name in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORMTHEME"):
+        for name in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORMTHEME",
+                     "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING",
+                     "QT_FONT_DPI", "XDG_SESSION_TYPE"):
             env.pop(name, None)
         env["DISPLAY"] = self.display
         env["XDG_RUNTIME_DIR"] = self.runtime_dir
@@ -264,16 +275,20 @@ class Session:
         self.wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x("xprop", "-root"),
                       "openbox did not start")
 
+    def start_program(self, prefix=()):
+        """Starts the program under test (behind a wrapper such as valgrind, if one is given)."""
+        self.game = subprocess.Popen(
+            [*prefix, *game_command(self.binary)], env=dict(self.env, **self.game_env),
+            stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=self._log(self.game_stderr_path))
+
     def start_game(self, prefix=(), timeout=REACT_TIMEOUT):
-        """Starts the game (behind a wrapper such as valgrind, if one is given) and waits until
-        its board can be read."""
+        """Starts the game and waits until its board can be read."""
         if self.windows_build:
             # Wine's first program on a new X display sets up its side of it, which takes a few
             # seconds more on a loaded machine.
             timeout = max(timeout, WINE_START_TIMEOUT)
-        self.game = subprocess.Popen(
-            [*prefix, *game_command(self.binary)], env=self.env, stdin=subprocess.DEVNULL,
-            stdout=subprocess.DEVNULL, stderr=self._log(self.game_stderr_path))
+        self.start_program(prefix)
 
         def window_or_exit():
             check(self.game_running(), f"the game exited at start with {self.game.returncode}: "
@@ -323,7 +338,7 @@ class Session:
             raise TestFailure(f"the game did not exit after {what}") from None
 
     def close(self):
-        for proc in (self.game, self.wm, self.xvfb):
+        for proc in (self.watcher, self.game, *self.servers, self.wm, self.xvfb):
             if proc is not None and proc.poll() is None:
                 proc.send_signal(signal.SIGTERM)
                 try:
@@ -414,6 +429,41 @@ class Session:
                 raise TestFailure(message)
             time.sleep(interval)
 
+    def watch_geometry(self):
+        """Starts recording every place and size the window takes on the screen from now on."""
+        self.watch_path = os.path.join(self.tmp, "structure.log")
+        self.watcher = subprocess.Popen(
+            ["stdbuf", "-oL", "xev", "-id", str(self.window), "-event", "structure", "-event",
+             "property"],
+            env=self.env, stdin=subprocess.DEVNULL, stdout=self._log(self.watch_path),
+            stderr=subprocess.DEVNULL)
+        # xev listens once it reports a property change; changes before that would be missed.
+        def listening():
+            self.x("xprop", "-id", str(self.window), "-f", "_QUILLOMAR_TEST_MARK", "8s", "-set",
+                   "_QUILLOMAR_TEST_MARK", "mark")
+            with open(self.watch_path) as f:
+                return "_QUILLOMAR_TEST_MARK" in f.read()
+        self.wait_for(listening, "xev did not start", interval=0.2)
+
+    def geometry_trail(self):
+        """(left, top, width, height) on the screen of each change recorded since
+        watch_geometry(), in order. Under a window manager the window sits in a frame: its
+        screen place comes in the manager's synthetic notices, the server's own give the place
+        in the frame. Called once the window is gone: xev has then printed all there was, the
+        window's destruction last."""
+        def printed_all():
+            with open(self.watch_path) as f:
+                text = f.read()
+            return text if "DestroyNotify" in text else None
+        text = self.wait_for(printed_all, "xev did not see the window go")
+        self.watcher.terminate()
+        self.watcher.wait(5)
+        wanted = "YES" if self.wm is not None else "NO"
+        return [tuple(int(v) for v in m.groups()[1:])
+                for m in re.finditer(r"ConfigureNotify event, serial \d+, synthetic (\w+),.*?\n"
+                                     r".*?\((-?\d+),(-?\d+)\), width (\d+), height (\d+)", text)
+                if m.group(1) == wanted]
+
     # -- the board on the screen --------------------------------------------------------------
 
     def read_board(self, image=None, origin=None):
@@ -425,7 +475,8 @@ class Session:
         for row_top in TILE_ORIGINS:
             row = []
             for col_left in TILE_ORIGINS:
-                colours = {image.pixel(left + col_left + dx, top + row_top + dy)
+                colours = {image.pixel(left + int((col_left + dx) * self.scale),
+                                       top + int((row_top + dy) * self.scale))
                            for dx, dy in TILE_PROBES}
                 if len(colours) != 1:
                     return None

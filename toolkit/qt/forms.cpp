@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "toolkit/qt/registry.h"
+#include "toolkit/qt/screen_geometry.h"
+#include "toolkit/qt/x11.h"
 
 namespace tk {
 
@@ -48,14 +50,14 @@ void LoadWindow(ControlRef& window, const WindowForm& form,
     auto* widget = new WindowWidget(form, BindAll(form.name, form.bindings, handlers));
     widget->id = kit.nextWindowId++;
     widget->setWindowTitle(ToQString(form.caption));
-    widget->resize(std::max(form.width, 0), std::max(form.height, 0));
+    widget->SetSize(QSize(std::max(form.width, 0), std::max(form.height, 0)));
     int left = form.left;
     int top = form.top;
     if (form.startCentred) {
         left = static_cast<int>((ScreenWidth() - form.width) / 2.0);
         top = static_cast<int>((ScreenHeight() - form.height) / 2.0);
     }
-    widget->move(left, top);
+    widget->move(QPoint(left, top) + ScreenOrigin());
 
     WindowEntry entry{.id = widget->id, .widget = widget, .controls = {}, .alpha = 255};
     for (const ControlForm& control : form.controls) {
@@ -72,6 +74,9 @@ void LoadWindow(ControlRef& window, const WindowForm& form,
     window = ref;
 
     widget->winId();  // the native window exists before the creation handler asks for it
+    if (form.borderless) {
+        SetFixedWindowHints(widget);
+    }
     if (widget->Handlers().created != nullptr) {
         widget->Handlers().created();
     }

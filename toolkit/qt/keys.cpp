@@ -1,6 +1,11 @@
 // Qt's keys and modifiers in the toolkit's own terms: virtual-key codes and modifier bits.
 #include "toolkit/qt/keys.h"
 
+#include <QGuiApplication>
+#include <QString>
+
+#include <string_view>
+
 namespace tk::detail {
 
 int ModifierBits(Qt::KeyboardModifiers modifiers) {
@@ -72,6 +77,40 @@ int VirtualKey(int qtKey) {
         default:
             return 0;
     }
+}
+
+namespace {
+
+// The letter keys by their place on the keyboard: XKB's key numbers (the kernel's key code plus
+// 8) of the three letter rows of the US layout, each row's first number and its letters.
+struct LetterRow {
+    quint32 first;
+    const char* letters;
+};
+constexpr LetterRow kLetterRows[] = {{24, "QWERTYUIOP"}, {38, "ASDFGHJKL"}, {52, "ZXCVBNM"}};
+
+int LetterAtPlace(quint32 nativeScanCode) {
+    for (const LetterRow& row : kLetterRows) {
+        const std::string_view letters(row.letters);
+        if (nativeScanCode >= row.first && nativeScanCode < row.first + letters.size()) {
+            return letters[nativeScanCode - row.first];
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int VirtualKey(int qtKey, quint32 nativeScanCode) {
+    const int code = VirtualKey(qtKey);
+    // Qt names a letter of another script (Cyrillic, Greek, ...) by its Unicode value. Only the
+    // X and Wayland platforms number keys the XKB way.
+    const QString platform = QGuiApplication::platformName();
+    if (code == 0 && qtKey > 0xFF && qtKey < Qt::Key_Escape &&
+        (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland")))) {
+        return LetterAtPlace(nativeScanCode);
+    }
+    return code;
 }
 
 }  // namespace tk::detail

@@ -24,6 +24,12 @@ void QtMessages(QtMsgType type, const QMessageLogContext&, const QString& messag
         PrintError("fatal error: " + message.toStdString());
         std::_Exit(-1);
     }
+    // Qt's X platform ends the process with code 1 right after this warning. The game's ways
+    // out are 0 and -1: losing the display is fatal, and no box can be shown on it.
+    if (message.startsWith(QLatin1String("The X11 connection broke"))) {
+        PrintError("fatal error: the connection to the X server is lost");
+        std::_Exit(-1);
+    }
     // Platforms without a screen report each feature they lack; that is expected, not a fault.
     if (message.startsWith(QLatin1String("This plugin does not support"))) {
         return;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "toolkit/qt/registry.h"
+#include "toolkit/qt/screen_geometry.h"
 #include "toolkit/qt/x11.h"
 
 namespace tk {
@@ -33,11 +34,13 @@ std::int32_t ReadProperty(ControlRef ref, Prop property) {
     if (isWindow && (property == Prop::kLeft || property == Prop::kTop)) {
         TrustWindowPosition(WindowOf(ref));
     }
+    // A window's place counts from the primary screen's corner.
+    const QPoint origin = isWindow ? ScreenOrigin() : QPoint();
     switch (property) {
         case Prop::kLeft:
-            return widget->x();
+            return widget->x() - origin.x();
         case Prop::kTop:
-            return widget->y();
+            return widget->y() - origin.y();
         case Prop::kWidth:
             return widget->width();
         case Prop::kHeight:
@@ -62,23 +65,30 @@ void WriteProperty(ControlRef ref, Prop property, std::int32_t value) {
     ControlKind kind = ControlKind::kLabel;
     QWidget* widget = WidgetOf(ref, &kind);
     const bool isWindow = ref.control == 0;
-    if (isWindow && (property == Prop::kLeft || property == Prop::kTop)) {
+    // A new size goes to the display server with the place Qt believes in, so it is checked too.
+    if (isWindow && property <= Prop::kHeight) {
         TrustWindowPosition(WindowOf(ref));
     }
     const int size = std::max(value, 0);  // every size down to 0; below it counts as 0
+    const QPoint origin = isWindow ? ScreenOrigin() : QPoint();
     switch (property) {
         case Prop::kLeft:
-            widget->move(value, widget->y());
+            widget->move(value + origin.x(), widget->y());
             break;
         case Prop::kTop:
-            widget->move(widget->x(), value);
+            widget->move(widget->x(), value + origin.y());
             break;
         case Prop::kWidth:
-            widget->resize(size, widget->height());
+        case Prop::kHeight: {
+            const QSize newSize = property == Prop::kWidth ? QSize(size, widget->height())
+                                                           : QSize(widget->width(), size);
+            if (isWindow) {
+                static_cast<WindowWidget*>(widget)->SetSize(newSize);
+            } else {
+                widget->resize(newSize);
+            }
             break;
-        case Prop::kHeight:
-            widget->resize(widget->width(), size);
-            break;
+        }
         case Prop::kVisible:
             widget->setVisible(value != 0);
             break;
@@ -96,7 +106,7 @@ void WriteProperty(ControlRef ref, Prop property, std::int32_t value) {
             Fail("property not writable as a number", ref);
     }
     if (isWindow && property <= Prop::kHeight) {
-        FlushDisplay();
+        SettleWindowGeometry(widget);
     }
 }
 
@@ -141,9 +151,12 @@ void SetAccessibleName(ControlRef ref, std::string_view name) {
 }
 
 void MoveControl(ControlRef ref, int left, int top) {
-    WidgetOf(ref)->move(left, top);
     if (ref.control == 0) {
-        FlushDisplay();
+        QWidget* window = WidgetOf(ref);
+        window->move(QPoint(left, top) + ScreenOrigin());
+        SettleWindowGeometry(window);
+    } else {
+        WidgetOf(ref)->move(left, top);
     }
 }
 

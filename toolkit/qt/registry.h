@@ -72,8 +72,8 @@ QWidget* WindowForHandle(NativeHandle handle);
 // The registry's side of a window going away: forget it, and end the loop if it was the last.
 void ForgetWindow(int id);
 
-// Whether the platform Qt will pick can start; false with the reason when it cannot
-// (display_check).
+// Settles the platform Qt starts on, X wherever an X display answers unless the player chose
+// one, and whether it can start; false with the reason when it cannot (display_check).
 bool DisplayAvailable(std::string* why);
 // Shows the fatal-error box and waits for it (message_box).
 void ShowFatalBox(std::string_view message);

@@ -105,10 +105,20 @@ void RaiseMouse(const EventHandlers& handlers, Qt::MouseButton button, bool pres
     }
 }
 
+void ClipToWindowShape(QPainter& painter, const QWidget* widget) {
+    const QWidget* window = widget->window();
+    if (window->testAttribute(Qt::WA_TranslucentBackground) && !window->mask().isEmpty()) {
+        painter.setClipRegion(window->mask().translated(-widget->mapTo(window, QPoint(0, 0))));
+    }
+}
+
 // ---- The window ----
 
 WindowWidget::WindowWidget(const WindowForm& form, const EventHandlers& handlers)
-    : handlers_(handlers), dragAnywhere_(form.dragAnywhere), backColour_(form.backColour) {
+    : handlers_(handlers),
+      dragAnywhere_(form.dragAnywhere),
+      backColour_(form.backColour),
+      fixedSize_(form.borderless) {
     Qt::WindowFlags flags = Qt::Window;
     if (form.borderless) {
         flags |= Qt::FramelessWindowHint;
@@ -120,6 +130,11 @@ WindowWidget::WindowWidget(const WindowForm& form, const EventHandlers& handlers
         flags |= Qt::Tool;
     }
     setWindowFlags(flags);
+    // A Wayland compositor shapes no window. There the window's shape is left out of what it
+    // draws instead, on a background that lets the desktop show through.
+    if (form.borderless && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
     setAttribute(Qt::WA_DeleteOnClose);
     // The window takes the keys; no control ever takes the focus from it.
     setFocusPolicy(Qt::StrongFocus);
@@ -134,15 +149,43 @@ void WindowWidget::SetBackColour(Colour colour) {
     update();
 }
 
-void WindowWidget::StartDrag(QPoint globalPressPos) {
+void WindowWidget::StartDrag(QPointF globalPressPos) {
     // Where a window manager offers its own move, it knows best (edges, snapping, other screens);
     // without one the window follows the mouse by itself.
-    if (StartManagedMove(this, globalPressPos)) {
+    const HandOver handOver = StartManagedMove(this, globalPressPos);
+    handedOver_ = handOver == HandOver::kMoving;
+    if (handOver != HandOver::kNoWindowManager) {
+        return;
+    }
+    // A Wayland compositor lets no program place its windows, but moves one on request.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
+        windowHandle() != nullptr && windowHandle()->startSystemMove()) {
         return;
     }
     manualDrag_ = true;
-    dragOffset_ = globalPressPos - pos();
+    dragOffset_ = globalPressPos.toPoint() - pos();
     grabMouse();
+}
+
+void WindowWidget::EndDrag() {
+    if (manualDrag_) {
+        manualDrag_ = false;
+        releaseMouse();
+    }
+    // The release reached the program, so the window manager may have taken the move after it
+    // and would wait for it in vain.
+    if (handedOver_) {
+        handedOver_ = false;
+        CancelManagedMove(this);
+    }
+}
+
+void WindowWidget::SetSize(QSize size) {
+    if (fixedSize_) {
+        setFixedSize(size);
+    } else {
+        resize(size);
+    }
 }
 
 void WindowWidget::keyPressEvent(QKeyEvent* event) {
@@ -157,13 +200,14 @@ void WindowWidget::keyReleaseEvent(QKeyEvent* event) {
         return;
     }
     if (handlers_.keyReleased != nullptr) {
-        handlers_.keyReleased(VirtualKey(event->key()), ModifierBits(event->modifiers()));
+        handlers_.keyReleased(VirtualKey(event->key(), event->nativeScanCode()),
+                              ModifierBits(event->modifiers()));
     }
 }
 
 void WindowWidget::mousePressEvent(QMouseEvent* event) {
     if (dragAnywhere_ && event->button() == Qt::LeftButton) {
-        StartDrag(event->globalPosition().toPoint());
+        StartDrag(event->globalPosition());
         return;
     }
     RaiseMouse(handlers_, event->button(), true, event->position().toPoint(), event->modifiers());
@@ -176,12 +220,8 @@ void WindowWidget::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void WindowWidget::mouseReleaseEvent(QMouseEvent* event) {
-    if (manualDrag_ && event->button() == Qt::LeftButton) {
-        manualDrag_ = false;
-        releaseMouse();
-        return;
-    }
-    if (dragAnywhere_ && event->button() == Qt::LeftButton) {
+    if ((manualDrag_ || dragAnywhere_) && event->button() == Qt::LeftButton) {
+        EndDrag();
         return;
     }
     RaiseMouse(handlers_, event->button(), false, event->position().toPoint(), event->modifiers());
@@ -189,6 +229,7 @@ void WindowWidget::mouseReleaseEvent(QMouseEvent* event) {
 
 void WindowWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    ClipToWindowShape(painter, this);
     painter.fillRect(rect(), ToQColor(backColour_, palette()));
 }
 
@@ -203,6 +244,7 @@ LabelWidget::LabelWidget(QWidget* parent, const EventHandlers& handlers)
 
 void LabelWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    ClipToWindowShape(painter, this);
     painter.fillRect(rect(), ToQColor(backColour, palette()));
     if (text.isEmpty()) {
         return;
@@ -245,7 +287,7 @@ void LabelWidget::mousePressEvent(QMouseEvent* event) {
     auto* window = static_cast<WindowWidget*>(this->window());
     if (event->button() == Qt::LeftButton && window->DragAnywhere()) {
         // A left press on a label moves the window and goes no further.
-        window->StartDrag(event->globalPosition().toPoint());
+        window->StartDrag(event->globalPosition());
         return;
     }
     RaiseMouse(handlers, event->button(), true, event->position().toPoint(), event->modifiers());
@@ -254,6 +296,7 @@ void LabelWidget::mousePressEvent(QMouseEvent* event) {
 void LabelWidget::mouseReleaseEvent(QMouseEvent* event) {
     auto* window = static_cast<WindowWidget*>(this->window());
     if (event->button() == Qt::LeftButton && window->DragAnywhere()) {
+        window->EndDrag();
         return;
     }
     // Only a release over the label counts, as a click would.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFont>
+#include <QPainter>
 #include <QPoint>
 #include <QPushButton>
 #include <QString>
@@ -21,6 +22,10 @@ QFont ToQFont(const FontSpec& wanted);
 void RaiseMouse(const EventHandlers& handlers, Qt::MouseButton button, bool press, QPoint pos,
                 Qt::KeyboardModifiers modifiers);
 
+// Where the window's shape is not the display server's to cut (a translucent window on Wayland),
+// the painter leaves out what lies outside it.
+void ClipToWindowShape(QPainter& painter, const QWidget* widget);
+
 class WindowWidget : public QWidget {
   public:
     WindowWidget(const WindowForm& form, const EventHandlers& handlers);
@@ -31,7 +36,12 @@ class WindowWidget : public QWidget {
     Colour BackColour() const { return backColour_; }
     void SetBackColour(Colour colour);
     // Starts moving the window with the mouse, as a press on a title bar would.
-    void StartDrag(QPoint globalPressPos);
+    void StartDrag(QPointF globalPressPos);
+    // The left button went up over the window or a label while a drag ran.
+    void EndDrag();
+    // A window without a frame keeps its size fixed for the window manager: only the program
+    // changes it, through this.
+    void SetSize(QSize size);
 
     int id = 0;
 
@@ -48,6 +58,8 @@ class WindowWidget : public QWidget {
     bool dragAnywhere_ = false;
     Colour backColour_ = kButtonFace;
     bool manualDrag_ = false;
+    bool handedOver_ = false;
+    bool fixedSize_ = false;
     QPoint dragOffset_;
 };
 

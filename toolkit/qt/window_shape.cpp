@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "toolkit/qt/registry.h"
+#include "toolkit/qt/screen_geometry.h"
 #include "toolkit/shape_region.h"
 #include "toolkit/win32_shape.h"
 
@@ -12,7 +13,8 @@ BOOL GetWindowRect(HWND window, RECT* rect) {
     if (widget == nullptr || rect == nullptr) {
         return 0;
     }
-    const QRect frame = widget->frameGeometry();
+    // Screen coordinates count from the primary screen's corner, as the window's place does.
+    const QRect frame = widget->frameGeometry().translated(-tk::detail::ScreenOrigin());
     *rect =
         RECT{frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
     return 1;

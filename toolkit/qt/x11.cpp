@@ -1,17 +1,21 @@
 // What the toolkit asks of the X server itself, where Qt's answer is not enough: whether it can
-// be reached at all, whether a key is still held, where a window really stands, and the window
-// manager's move.
+// be reached at all, whether a key is still held, where a window really stands, the window
+// manager's move and the window's Motif hints.
 #include "toolkit/qt/x11.h"
 
 #include <QtGui/qguiapplication_platform.h>
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "toolkit/qt/registry.h"
+#include "toolkit/qt/screen_geometry.h"
 
 #if defined(__unix__) && !defined(__APPLE__)
 #include <xcb/xcb.h>
@@ -24,6 +28,12 @@ namespace tk::detail {
 namespace {
 
 xcb_connection_t* probe = nullptr;
+
+// _NET_WM_MOVERESIZE's words: what to do, which button drives it, and who asks.
+constexpr std::uint32_t kMoveResizeMove = 8;
+constexpr std::uint32_t kMoveResizeCancel = 11;
+constexpr std::uint32_t kLeftButton = 1;
+constexpr std::uint32_t kSourceApplication = 1;
 
 // Qt's own connection to the X server; nullptr unless Qt runs on X.
 xcb_connection_t* Connection() {
@@ -42,6 +52,46 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
     const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     std::free(reply);
     return atom;
+}
+
+xcb_window_t RootWindow(xcb_connection_t* connection) {
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+// Whether the window manager lists the atom in _NET_SUPPORTED.
+bool Supported(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t atom) {
+    xcb_get_property_reply_t* list = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, root, Atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0,
+                         4096),
+        nullptr);
+    if (list == nullptr) {
+        return false;
+    }
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(list));
+    const int count = xcb_get_property_value_length(list) / static_cast<int>(sizeof(xcb_atom_t));
+    const bool found = std::find(atoms, atoms + count, atom) != atoms + count;
+    std::free(list);
+    return found;
+}
+
+xcb_client_message_event_t MoveResizeMessage(QWidget* window, xcb_atom_t moveResize,
+                                             std::array<std::uint32_t, 5> words) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window->winId());
+    message.type = moveResize;
+    std::copy(words.begin(), words.end(), message.data.data32);
+    return message;
+}
+
+void SendToRoot(xcb_connection_t* connection, xcb_window_t root,
+                const xcb_client_message_event_t& message) {
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
 }
 
 }  // namespace
@@ -82,6 +132,48 @@ void CloseDisplayProbe() {}
 void FlushDisplay() {}
 #endif
 
+void SettleWindowGeometry(QWidget* window) {
+#ifdef QUILLOMAR_HAS_XCB
+    xcb_connection_t* connection = Connection();
+    if (connection == nullptr) {
+        return;
+    }
+    xcb_flush(connection);
+    // A window manager applies a change when it gets to it, and the program would run ahead of
+    // the screen: a collapse would end, and the window vanish, half-way. So the change is
+    // awaited, for a while: a window manager that never follows is not waited for again.
+    static bool managerFollows = true;
+    if (!managerFollows || !window->isVisible() || window->width() == 0 || window->height() == 0) {
+        return;
+    }
+    const QPoint place = ToDevicePixels(window->geometry().topLeft());
+    const QSize size = window->size() * window->devicePixelRatio();
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    constexpr int kPolls = 400;
+    constexpr auto kPause = std::chrono::microseconds(250);
+    for (int poll = 0; poll < kPolls; ++poll) {
+        xcb_get_geometry_reply_t* geometry =
+            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
+        if (geometry == nullptr) {
+            return;
+        }
+        xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
+            connection, xcb_translate_coordinates(connection, id, geometry->root, 0, 0), nullptr);
+        const bool applied = origin != nullptr && QPoint(origin->dst_x, origin->dst_y) == place &&
+                             QSize(geometry->width, geometry->height) == size;
+        std::free(origin);
+        std::free(geometry);
+        if (applied) {
+            return;
+        }
+        std::this_thread::sleep_for(kPause);
+    }
+    managerFollows = false;
+#else
+    (void)window;
+#endif
+}
+
 bool KeyStillDown(quint32 nativeScanCode) {
 #ifdef QUILLOMAR_HAS_XCB
     xcb_connection_t* connection = Connection();
@@ -121,7 +213,8 @@ void SyncWindowPosition(QWidget* window) {
     if (origin == nullptr) {
         return;
     }
-    const QPoint actual(origin->dst_x, origin->dst_y);
+    // The server answers in device pixels; Qt's geometry is in logical ones.
+    const QPoint actual = FromDevicePixels(QPoint(origin->dst_x, origin->dst_y));
     std::free(origin);
     if (actual != window->geometry().topLeft()) {
         window->move(window->pos() + (actual - window->geometry().topLeft()));
@@ -131,53 +224,91 @@ void SyncWindowPosition(QWidget* window) {
 #endif
 }
 
-bool StartManagedMove(QWidget* window, QPoint globalPressPos) {
+HandOver StartManagedMove(QWidget* window, QPointF globalPressPos) {
 #ifdef QUILLOMAR_HAS_XCB
     xcb_connection_t* connection = Connection();
     if (connection == nullptr) {
-        return false;
+        return HandOver::kNoWindowManager;
     }
     const xcb_atom_t moveResize = Atom(connection, "_NET_WM_MOVERESIZE");
-    const xcb_atom_t supported = Atom(connection, "_NET_SUPPORTED");
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_window_t root = RootWindow(connection);
     // Only a window manager that says it moves windows on request is asked to.
-    xcb_get_property_reply_t* list = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, root, supported, XCB_ATOM_ATOM, 0, 4096),
-        nullptr);
-    bool offered = false;
-    if (list != nullptr) {
-        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(list));
-        const int count =
-            xcb_get_property_value_length(list) / static_cast<int>(sizeof(xcb_atom_t));
-        offered = std::find(atoms, atoms + count, moveResize) != atoms + count;
-        std::free(list);
+    if (!Supported(connection, root, moveResize)) {
+        return HandOver::kNoWindowManager;
     }
-    if (!offered) {
-        return false;
+    // A quick click can be over before its press is handled here. The window manager would then
+    // start a move that waits for a release which has already happened, and the window would
+    // follow the pointer with no button held; such a press moves nothing.
+    xcb_query_pointer_reply_t* pointer =
+        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr);
+    const bool held = pointer != nullptr && (pointer->mask & XCB_BUTTON_MASK_1) != 0;
+    std::free(pointer);
+    if (!held) {
+        return HandOver::kAlreadyReleased;
     }
-    // The press's own screen position, straight from the server's event: the move starts where
-    // the button went down, whatever Qt believes about the window's place.
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = static_cast<xcb_window_t>(window->winId());
-    message.type = moveResize;
-    message.data.data32[0] = static_cast<std::uint32_t>(globalPressPos.x());
-    message.data.data32[1] = static_cast<std::uint32_t>(globalPressPos.y());
-    message.data.data32[2] = 8;  // move
-    message.data.data32[3] = 1;  // with the left button
-    message.data.data32[4] = 1;  // asked for by an ordinary application
+    // The press's own screen position, from its event: the move starts where the button went
+    // down, whatever Qt believes about the window's place. The window manager counts in device
+    // pixels, Qt's events in logical ones.
+    const QPoint press = ToDevicePixels(globalPressPos);
+    xcb_client_message_event_t message = MoveResizeMessage(
+        window, moveResize,
+        {static_cast<std::uint32_t>(press.x()), static_cast<std::uint32_t>(press.y()),
+         kMoveResizeMove, kLeftButton, kSourceApplication});
     // The window manager cannot take the pointer while the press still holds it here.
     xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
-    xcb_send_event(connection, 0, root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
-    xcb_flush(connection);
-    return true;
+    SendToRoot(connection, root, message);
+    return HandOver::kMoving;
 #else
     (void)window;
     (void)globalPressPos;
-    return false;
+    return HandOver::kNoWindowManager;
+#endif
+}
+
+void CancelManagedMove(QWidget* window) {
+#ifdef QUILLOMAR_HAS_XCB
+    xcb_connection_t* connection = Connection();
+    if (connection == nullptr) {
+        return;
+    }
+    const xcb_window_t root = RootWindow(connection);
+    SendToRoot(connection, root,
+               MoveResizeMessage(window, Atom(connection, "_NET_WM_MOVERESIZE"),
+                                 {0, 0, kMoveResizeCancel, kLeftButton, kSourceApplication}));
+#else
+    (void)window;
+#endif
+}
+
+void SetFixedWindowHints(QWidget* window) {
+#ifdef QUILLOMAR_HAS_XCB
+    xcb_connection_t* connection = Connection();
+    if (connection == nullptr) {
+        return;
+    }
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    // Motif's hints as window managers read them: flags, functions, decorations, input mode,
+    // status. Qt writes them with no functions field for a window without a frame, which lets a
+    // window manager offer a maximise and a resize the window has no box for.
+    constexpr std::uint32_t kFunctionsField = 1;
+    constexpr std::uint32_t kDecorationsField = 2;
+    constexpr std::uint32_t kMove = 4;
+    constexpr std::uint32_t kMinimise = 8;
+    constexpr std::uint32_t kClose = 32;
+    const std::array<std::uint32_t, 5> hints = {kFunctionsField | kDecorationsField,
+                                                kMove | kMinimise | kClose, 0, 0, 0};
+    const xcb_atom_t motif = Atom(connection, "_MOTIF_WM_HINTS");
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, motif, motif, 32,
+                        static_cast<std::uint32_t>(hints.size()), hints.data());
+    // Qt also calls a window without a frame KDE's "override" type, which some window managers
+    // (openbox) read as "no functions at all" once the hints name any: the window could no
+    // longer be moved. Without a frame and with these hints, it is an ordinary window.
+    const xcb_atom_t normal = Atom(connection, "_NET_WM_WINDOW_TYPE_NORMAL");
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id,
+                        Atom(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &normal);
+    xcb_flush(connection);
+#else
+    (void)window;
 #endif
 }
 

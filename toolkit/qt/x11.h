@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointF>
 #include <QWidget>
 
 #include <string>
@@ -19,6 +20,8 @@ void CloseDisplayProbe();
 // Sends what Qt has queued for the X server now, so that a run of geometry changes is seen as
 // motion rather than one jump at the end.
 void FlushDisplay();
+// Sends a top-level window's new place and size, and waits, briefly, until the screen shows them.
+void SettleWindowGeometry(QWidget* window);
 
 // Whether the display server holds the key of this native scan code down right now.
 bool KeyStillDown(quint32 nativeScanCode);
@@ -28,8 +31,19 @@ bool KeyStillDown(quint32 nativeScanCode);
 // from that would throw the window across the screen.
 void SyncWindowPosition(QWidget* window);
 
-// Asks the window manager to move the window with the mouse from the press at this screen
-// position; false where there is no window manager that offers it.
-bool StartManagedMove(QWidget* window, QPoint globalPressPos);
+// What became of a press handed to the window manager to move the window.
+enum class HandOver {
+    kNoWindowManager,  // none that moves windows on request: the program moves it itself
+    kMoving,           // the window manager moves the window until the button goes up
+    kAlreadyReleased,  // the button went up before the press was handled: nothing moves
+};
+// Asks the window manager to move the window with the mouse from the press at this global
+// position (Qt's logical pixels), if the button is still down.
+HandOver StartManagedMove(QWidget* window, QPointF globalPressPos);
+// Ends a move handed over whose release the window manager may have missed.
+void CancelManagedMove(QWidget* window);
+// Tells the window manager that the window moves, minimises and closes, and no more: no resize,
+// no maximise.
+void SetFixedWindowHints(QWidget* window);
 
 }  // namespace tk::detail

@@ -1,0 +1,58 @@
+"""A quick left click under a window manager (openbox) never leaves a move running: the window does not follow the pointer afterwards and the keys still reach the game. A click is quick when its release has happened before the game handles its press; the game is held still with SIGSTOP to make that certain, or the click is sent with no pause at all."""
+
+import os
+import signal
+import time
+
+from xharness import SETTLE, TILE_ORIGINS, Session, check, run_cases
+
+# Where the clicks land, in the window's client pixels: a tile, a gap, the margin.
+POINTS = [(TILE_ORIGINS[1] + 40, TILE_ORIGINS[2] + 30), (TILE_ORIGINS[2] - 5, 300), (300, 8)]
+POINTER_TRAVEL = (150, 90)
+
+
+def check_no_move_running(s, what):
+    """The window stays put while the pointer travels, and a key still moves the tiles."""
+    place = s.geometry()[:2]
+    x, y = s.origin[0] + 300, s.origin[1] + 300
+    s.xdotool("mousemove", x + POINTER_TRAVEL[0], y + POINTER_TRAVEL[1])
+    time.sleep(SETTLE)
+    check(s.geometry()[:2] == place,
+          f"after {what} the window followed the pointer with no button held: from {place} to "
+          f"{s.geometry()[:2]}")
+    s.xdotool("mousemove", x, y)
+    # Under a running move the window manager holds the keyboard, and the key would be lost.
+    s.settle_with_move()
+
+
+def click_while_stopped(binary):
+    with Session(binary, window_manager=True) as s:
+        s.start_game()
+        for point in POINTS:
+            s.xdotool("mousemove", s.origin[0] + point[0], s.origin[1] + point[1])
+            os.kill(s.game.pid, signal.SIGSTOP)
+            try:
+                s.xdotool("mousedown", 1)
+                time.sleep(0.06)
+                s.xdotool("mouseup", 1)
+                time.sleep(0.2)
+            finally:
+                os.kill(s.game.pid, signal.SIGCONT)
+            check_no_move_running(s, f"a 60 ms click at {point} handled after its release")
+
+
+def clicks_without_pause(binary):
+    with Session(binary, window_manager=True) as s:
+        s.start_game()
+        for round_number in range(6):
+            point = POINTS[round_number % len(POINTS)]
+            s.xdotool("mousemove", s.origin[0] + point[0], s.origin[1] + point[1])
+            s.xdotool("click", 1)
+            check_no_move_running(s, f"click {round_number + 1} at {point} with no pause")
+
+
+if __name__ == "__main__":
+    run_cases([
+        ("clicks handled after their release under openbox", click_while_stopped),
+        ("clicks with no pause under openbox", clicks_without_pause),
+    ])

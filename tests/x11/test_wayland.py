@@ -1,0 +1,163 @@
+"""The game in a Wayland session, in a nested weston on the test's own Xvfb. Where weston's Xwayland offers an X display, the game takes it although a Wayland socket is there too; where only Wayland is reachable (Qt's Wayland platform chosen, or DISPLAY naming no server), it runs on Wayland: the compositor moves it on a drag, its corners are cut in what it draws, and it prints nothing per click. In each it starts, plays, moves by a drag and exits 0 on the right-click collapse."""
+
+import os
+import re
+import subprocess
+import time
+
+from test_no_display import free_display_number
+from xharness import (BACKGROUND, TILE_ORIGINS, TILE_SIZE, TITLE, WINDOW_SIZE, Session,
+                      TestFailure, check, run_cases)
+
+SOCKET = "quillomar-wayland"
+OUTPUT = (1280, 900)
+DRAG = (100, 80)
+DRAG_STEPS = 5
+
+
+def start_weston(s):
+    """Starts weston with Xwayland in a window of the test's Xvfb; returns Xwayland's display."""
+    log_path = os.path.join(s.tmp, "weston.log")
+    weston = subprocess.Popen(
+        ["weston", "--backend=x11-backend.so", "--xwayland", f"--socket={SOCKET}",
+         f"--width={OUTPUT[0]}", f"--height={OUTPUT[1]}", "--no-config"],
+        env=s.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+        stderr=s._log(log_path))
+    s.servers.append(weston)
+
+    def xwayland_display():
+        check(weston.poll() is None, f"weston exited with {weston.returncode}")
+        with open(log_path, errors="replace") as f:
+            found = re.search(r"xserver listening on display (:\d+)", f.read())
+        ready = found and os.path.exists(os.path.join(s.runtime_dir, SOCKET))
+        return found.group(1) if ready else None
+
+    return s.wait_for(xwayland_display, "weston did not start")
+
+
+def find_window(s):
+    """The game window's top-left corner on the Xvfb, found as the background colour's extent,
+    once it has the window's size; None while it is not seen whole."""
+    image = s.screenshot()
+    colour = bytes(BACKGROUND)
+    stride = image.width * 3
+    rows = []
+    for y in range(image.height):
+        row = image.pixels[y * stride:(y + 1) * stride]
+        at = row.find(colour)
+        while at >= 0 and at % 3:
+            at = row.find(colour, at + 1)
+        if at >= 0:
+            end = row.rfind(colour)
+            while end >= 0 and end % 3:
+                end = row.rfind(colour, 0, end + 2)
+            rows.append((y, at // 3, end // 3))
+    if not rows:
+        return None
+    left = min(r[1] for r in rows)
+    right = max(r[2] for r in rows)
+    top, bottom = rows[0][0], rows[-1][0]
+    if (right - left + 1, bottom - top + 1) != (WINDOW_SIZE, WINDOW_SIZE):
+        return None
+    return left, top
+
+
+def start_game(s, env):
+    s.game = subprocess.Popen([s.binary], env=env, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.DEVNULL, stderr=s._log(s.game_stderr_path))
+
+    def seen():
+        check(s.game_running(),
+              f"the game exited at start with {s.game.returncode}: {s.game_stderr()}")
+        place = find_window(s)
+        if place is None:
+            return None
+        s.origin = place
+        return s.read_stable_board()
+
+    s.board = s.wait_for(seen, "the game's board did not appear")
+
+
+def drag_window(s):
+    old = s.origin
+    x, y = old[0] + TILE_ORIGINS[1] + 40, old[1] + TILE_ORIGINS[1] + 40
+    s.xdotool("mousemove", x, y)
+    s.xdotool("mousedown", 1)
+    for step in range(1, DRAG_STEPS + 1):
+        s.xdotool("mousemove", x + DRAG[0] * step // DRAG_STEPS, y + DRAG[1] * step // DRAG_STEPS)
+        time.sleep(0.05)
+    s.xdotool("mouseup", 1)
+    expected = (old[0] + DRAG[0], old[1] + DRAG[1])
+    try:
+        s.wait_for(lambda: find_window(s) == expected, "")
+    except TestFailure:
+        raise TestFailure(f"a drag by {DRAG} took the window from {old} to {find_window(s)}, "
+                          f"expected {expected}") from None
+    s.origin = expected
+
+
+def play_drag_and_collapse(s):
+    # The drag also gives the window the keyboard, as a click would.
+    drag_window(s)
+    for _ in range(3):
+        s.settle_with_move()
+    s.xdotool("mousemove", s.origin[0] + TILE_ORIGINS[2] + TILE_SIZE // 2,
+              s.origin[1] + TILE_ORIGINS[3] + TILE_SIZE // 2)
+    s.xdotool("click", 3)
+    code = s.wait_game_exit("a right click on a tile")
+    check(code == 0, f"the game exited with {code} after the collapse: {s.game_stderr()}")
+    check(s.game_stderr() == "", f"the game printed on stderr:\n{s.game_stderr()}")
+
+
+def wayland_env(s, **changes):
+    env = dict(s.env, WAYLAND_DISPLAY=SOCKET)
+    env.pop("DISPLAY")
+    env.update(changes)
+    return env
+
+
+def under_xwayland(binary):
+    with Session(binary) as s:
+        xwayland = start_weston(s)
+        # Both displays are offered, the platform is left to the game.
+        start_game(s, dict(s.env, DISPLAY=xwayland, WAYLAND_DISPLAY=SOCKET))
+        ids = subprocess.run(["xdotool", "search", "--name", f"^{TITLE}$"],
+                             env=dict(s.env, DISPLAY=xwayland), capture_output=True, text=True,
+                             timeout=30).stdout.split()
+        check(ids, "the game did not open its window on Xwayland's X display")
+        play_drag_and_collapse(s)
+
+
+def corners_cut(s):
+    image = s.screenshot()
+    left, top = s.origin
+    right, bottom = left + WINDOW_SIZE - 1, top + WINDOW_SIZE - 1
+    for x, y in ((left, top), (right, top), (left, bottom), (right, bottom)):
+        check(image.pixel(x, y) != BACKGROUND,
+              f"the window's corner at {(x, y)} is drawn: it has square corners")
+    check(image.pixel(left + 4, top + 4) == BACKGROUND, "the window's corner is cut too deep")
+
+
+def native_wayland(binary):
+    with Session(binary) as s:
+        start_weston(s)
+        start_game(s, wayland_env(s, QT_QPA_PLATFORM="wayland"))
+        corners_cut(s)
+        play_drag_and_collapse(s)
+
+
+def stale_display_with_wayland(binary):
+    with Session(binary) as s:
+        start_weston(s)
+        # DISPLAY names a server that is not there; the Wayland socket answers.
+        start_game(s, wayland_env(s, DISPLAY=f":{free_display_number()}"))
+        corners_cut(s)
+        play_drag_and_collapse(s)
+
+
+if __name__ == "__main__":
+    run_cases([
+        ("under Xwayland", under_xwayland),
+        ("native Wayland, chosen", native_wayland),
+        ("stale DISPLAY and a Wayland socket", stale_display_with_wayland),
+    ])
