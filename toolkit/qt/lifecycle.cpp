@@ -39,18 +39,11 @@ void QtMessages(QtMsgType type, const QMessageLogContext&, const QString& messag
     }
 }
 
-void RunExitRoutines() {
-    // Emptied before the routines run, so no way of ending can run them twice.
-    std::vector<void (*)()> routines;
-    routines.swap(Kit().exitRoutines);
-    for (auto routine : routines) {
-        routine();
-    }
-}
+}  // namespace
 
 // Ends the toolkit after the message loop: the windows that are left, then Qt itself. A fade
 // step still running finds the hand-over stopped and its change is dropped.
-void ReleaseToolkit() {
+void detail::ReleaseToolkit() {
     Toolkit& kit = Kit();
     if (kit.app == nullptr) {
         return;
@@ -65,16 +58,6 @@ void ReleaseToolkit() {
     }
     delete kit.app;
     kit.app = nullptr;
-}
-
-}  // namespace
-
-int RunProgram(int (*programMain)()) {
-    const int code = programMain();
-    RunExitRoutines();
-    ReleaseToolkit();
-    std::fflush(stdout);
-    return code;
 }
 
 void InitToolkit() {
@@ -105,15 +88,6 @@ void InitToolkit() {
     }
 }
 
-void AddExitRoutine(void (*routine)()) {
-    for (auto existing : Kit().exitRoutines) {
-        if (existing == routine) {
-            return;
-        }
-    }
-    Kit().exitRoutines.push_back(routine);
-}
-
 void RunMessageLoop() {
     bool any = false;
     for (const WindowEntry& entry : Kit().windows) {
@@ -136,7 +110,7 @@ void ExitProgram(int code) {
 
 void FatalError(std::string_view message) {
     Toolkit& kit = Kit();
-    kit.exitRoutines.clear();
+    DropExitRoutines();
     PrintError("fatal error: " + std::string(message));
     if (!kit.inFatal && IsGuiThread() && HasVisibleDisplay()) {
         kit.inFatal = true;

@@ -16,19 +16,6 @@ QString ToQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-void PrintError(std::string_view message) {
-    std::fprintf(stderr, "quillomar-2048: %.*s\n", static_cast<int>(message.size()),
-                 message.data());
-    std::fflush(stderr);
-}
-
-[[noreturn]] void Fail(const char* what, ControlRef ref) {
-    char message[128];
-    std::snprintf(message, sizeof message, "%s (window %d, control %d)", what, ref.window,
-                  ref.control);
-    FatalError(message);
-}
-
 WindowEntry* FindWindowEntry(int id) {
     for (WindowEntry& entry : Kit().windows) {
         if (entry.id == id && entry.widget != nullptr) {

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "toolkit/exits.h"
 #include "toolkit/qt/widgets.h"
 #include "toolkit/toolkit.h"
 
@@ -40,7 +41,6 @@ struct Toolkit {
     QApplication* app = nullptr;
     std::vector<WindowEntry> windows;
     int nextWindowId = 1;
-    std::vector<void (*)()> exitRoutines;
     bool inFatal = false;
     std::thread::id guiThread;
     // Opacity changes from other threads wait in a queue of our own under the mutex; each one
@@ -53,9 +53,6 @@ struct Toolkit {
 
 Toolkit& Kit();
 QString ToQString(std::string_view text);
-void PrintError(std::string_view message);
-// A bad reference is fatal; the message names it.
-[[noreturn]] void Fail(const char* what, ControlRef ref);
 WindowEntry* FindWindowEntry(int id);
 WindowEntry& WindowOf(ControlRef ref);
 // The one place where a reference becomes a widget.

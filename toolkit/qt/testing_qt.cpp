@@ -17,6 +17,7 @@
 #include "toolkit/qt/keys.h"
 #include "toolkit/qt/registry.h"
 #include "toolkit/testing.h"
+#include "toolkit/testing_core.h"
 
 namespace tk {
 
@@ -26,13 +27,8 @@ namespace testing {
 namespace {
 
 struct Hooks {
-    int answer = kUnexpected;
-    std::vector<ShownMessage> shown;
-    void (*reportUnexpected)(const std::string&) = nullptr;
     std::unordered_map<const QObject*, int> paints;
-    void (*alphaObserver)(NativeHandle, int) = nullptr;
     const QObject* watchedWindow = nullptr;
-    void (*geometryObserver)(int, int, int, int) = nullptr;
 };
 
 Hooks& TheHooks() {
@@ -52,7 +48,6 @@ int FlagsOf(const QMessageBox& box) {
 }
 
 void BoxShown(QMessageBox* box) {
-    Hooks& hooks = TheHooks();
     ShownMessage seen{.text = box->text().toStdString(),
                       .title = box->windowTitle().toStdString(),
                       .flags = FlagsOf(*box),
@@ -62,17 +57,7 @@ void BoxShown(QMessageBox* box) {
     for (QAbstractButton* button : box->buttons()) {
         seen.buttons.push_back(button->text().toStdString());
     }
-    int answer = hooks.answer;
-    if (answer == kUnexpected) {
-        const std::string description =
-            "a message box nobody expected: \"" + seen.title + "\": " + seen.text;
-        std::fprintf(stderr, "%s\n", description.c_str());
-        if (hooks.reportUnexpected != nullptr) {
-            hooks.reportUnexpected(description);
-        }
-        answer = kCloseBox;
-    }
-    hooks.shown.push_back(std::move(seen));
+    const int answer = internal::BoxShown(std::move(seen));
     // Answered once the box's own loop runs, as a person's click would be.
     QMetaObject::invokeMethod(
         box,
@@ -110,7 +95,7 @@ class HookFilter : public QObject {
             case QEvent::MetaCall:
                 // Each queued opacity change posts one call to the dispatcher, which applies the
                 // oldest: run it here and report what it applied.
-                if (watched == Kit().dispatcher && hooks.alphaObserver != nullptr) {
+                if (watched == Kit().dispatcher && internal::TheObservers().alpha != nullptr) {
                     std::pair<NativeHandle, int> change{0, -1};
                     {
                         std::lock_guard lock(Kit().dispatchMutex);
@@ -120,17 +105,18 @@ class HookFilter : public QObject {
                     }
                     watched->event(event);
                     if (change.second >= 0) {
-                        hooks.alphaObserver(change.first, change.second);
+                        internal::TheObservers().alpha(change.first, change.second);
                     }
                     return true;
                 }
                 break;
             case QEvent::Move:
             case QEvent::Resize:
-                if (watched == hooks.watchedWindow && hooks.geometryObserver != nullptr) {
+                if (watched == hooks.watchedWindow &&
+                    internal::TheObservers().geometry != nullptr) {
                     const auto* widget = static_cast<QWidget*>(watched);
-                    hooks.geometryObserver(widget->x(), widget->y(), widget->width(),
-                                           widget->height());
+                    internal::TheObservers().geometry(widget->x(), widget->y(), widget->width(),
+                                                      widget->height());
                 }
                 break;
             default:
@@ -173,20 +159,6 @@ void StartToolkit() {
         filter = new HookFilter(Kit().app);
         Kit().app->installEventFilter(filter);
     }
-}
-
-void AnswerMessageBoxes(int answer) {
-    TheHooks().answer = answer;
-}
-
-std::vector<ShownMessage> TakeShownMessages() {
-    std::vector<ShownMessage> shown;
-    shown.swap(TheHooks().shown);
-    return shown;
-}
-
-void OnUnexpectedBox(void (*report)(const std::string& description)) {
-    TheHooks().reportUnexpected = report;
 }
 
 void ProcessEvents(int milliseconds) {
@@ -339,14 +311,10 @@ int PaintCount(ControlRef label) {
     return found != TheHooks().paints.end() ? found->second : 0;
 }
 
-void SetAlphaObserver(void (*observer)(NativeHandle, int)) {
-    TheHooks().alphaObserver = observer;
-}
-
 void WatchGeometry(ControlRef window, void (*observer)(int, int, int, int)) {
     TheHooks().watchedWindow =
         observer != nullptr ? WidgetOf(ControlRef{window.window, 0}) : nullptr;
-    TheHooks().geometryObserver = observer;
+    internal::TheObservers().geometry = observer;
 }
 
 }  // namespace testing

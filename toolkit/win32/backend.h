@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "toolkit/bindings.h"
+#include "toolkit/exits.h"
 #include "toolkit/toolkit.h"
 
 namespace tk::detail {
@@ -77,7 +78,6 @@ struct Toolkit {
     HFONT defaultFont = nullptr;
     std::vector<std::unique_ptr<WindowEntry>> windows;
     int nextWindowId = 1;
-    std::vector<void (*)()> exitRoutines;
     bool inFatal = false;
     // Opacity changes posted and not applied yet; the GUI thread applies at once only when none
     // is waiting, so an earlier change never lands after a later one.
@@ -89,10 +89,6 @@ bool IsGuiThread();
 
 std::wstring Widen(std::string_view text);
 std::string Narrow(std::wstring_view text);
-void PrintError(std::string_view message);
-
-// A bad reference is fatal; the message names it.
-[[noreturn]] void Fail(const char* what, ControlRef ref);
 WindowEntry* FindWindowEntry(int id);
 WindowEntry& WindowOf(ControlRef ref);
 // The one place where a reference becomes a window handle; kind is set for controls.

@@ -41,19 +41,6 @@ std::string Narrow(std::wstring_view text) {
     return narrow;
 }
 
-void PrintError(std::string_view message) {
-    std::fprintf(stderr, "quillomar-2048: %.*s\n", static_cast<int>(message.size()),
-                 message.data());
-    std::fflush(stderr);
-}
-
-[[noreturn]] void Fail(const char* what, ControlRef ref) {
-    char message[128];
-    std::snprintf(message, sizeof message, "%s (window %d, control %d)", what, ref.window,
-                  ref.control);
-    FatalError(message);
-}
-
 WindowEntry* FindWindowEntry(int id) {
     for (const auto& entry : Kit().windows) {
         if (entry->id == id && entry->hwnd != nullptr) {
@@ -130,40 +117,9 @@ using namespace detail;
 
 namespace {
 
-void RunExitRoutines() {
-    // Emptied before the routines run, so no way of ending can run them twice.
-    std::vector<void (*)()> routines;
-    routines.swap(Kit().exitRoutines);
-    for (auto routine : routines) {
-        routine();
-    }
-}
-
 bool AnyWindowLeft() {
     return std::any_of(Kit().windows.begin(), Kit().windows.end(),
                        [](const auto& entry) { return entry->hwnd != nullptr; });
-}
-
-// Ends the toolkit after the message loop: the windows that are left, then the dispatcher. A fade
-// step still running finds the dispatcher gone and its change is dropped.
-void ReleaseToolkit() {
-    Toolkit& kit = Kit();
-    if (!kit.started) {
-        return;
-    }
-    std::vector<HWND> windows;
-    for (const auto& entry : kit.windows) {
-        if (entry->hwnd != nullptr) {
-            windows.push_back(entry->hwnd);
-        }
-    }
-    for (HWND hwnd : windows) {
-        DestroyWindow(hwnd);
-    }
-    ReleaseAccessibility();
-    HWND dispatcher = kit.dispatcher;
-    kit.dispatcher = nullptr;
-    DestroyWindow(dispatcher);
 }
 
 UINT ToDrawTextFormat(Align horizontal, Align vertical) {
@@ -205,15 +161,29 @@ HWND GameWindow() {
 
 }  // namespace
 
-// ---- Start-up and the ways out ----
-
-int RunProgram(int (*programMain)()) {
-    const int code = programMain();
-    RunExitRoutines();
-    ReleaseToolkit();
-    std::fflush(stdout);
-    return code;
+// Ends the toolkit after the message loop: the windows that are left, then the dispatcher. A fade
+// step still running finds the dispatcher gone and its change is dropped.
+void detail::ReleaseToolkit() {
+    Toolkit& kit = Kit();
+    if (!kit.started) {
+        return;
+    }
+    std::vector<HWND> windows;
+    for (const auto& entry : kit.windows) {
+        if (entry->hwnd != nullptr) {
+            windows.push_back(entry->hwnd);
+        }
+    }
+    for (HWND hwnd : windows) {
+        DestroyWindow(hwnd);
+    }
+    ReleaseAccessibility();
+    HWND dispatcher = kit.dispatcher;
+    kit.dispatcher = nullptr;
+    DestroyWindow(dispatcher);
 }
+
+// ---- Start-up and the ways out ----
 
 void InitToolkit() {
     Toolkit& kit = Kit();
@@ -229,8 +199,8 @@ void InitToolkit() {
     kit.dispatcher = RegisterClasses(kit.instance) ? CreateDispatcher(kit.instance) : nullptr;
     if (kit.dispatcher == nullptr) {
         char message[96];
-        std::snprintf(message, sizeof message, "cannot start: the window classes failed (error %lu)",
-                      GetLastError());
+        std::snprintf(message, sizeof message,
+                      "cannot start: the window classes failed (error %lu)", GetLastError());
         PrintError(message);
         std::_Exit(-1);
     }
@@ -244,13 +214,6 @@ void InitToolkit() {
     }
     kit.guiThread = GetCurrentThreadId();
     kit.started = true;
-}
-
-void AddExitRoutine(void (*routine)()) {
-    auto& routines = Kit().exitRoutines;
-    if (std::find(routines.begin(), routines.end(), routine) == routines.end()) {
-        routines.push_back(routine);
-    }
 }
 
 void LoadWindow(ControlRef& window, const WindowForm& form,
@@ -346,7 +309,7 @@ void ExitProgram(int code) {
 
 void FatalError(std::string_view message) {
     Toolkit& kit = Kit();
-    kit.exitRoutines.clear();
+    DropExitRoutines();
     PrintError("fatal error: " + std::string(message));
     if (!kit.inFatal && IsGuiThread()) {
         kit.inFatal = true;

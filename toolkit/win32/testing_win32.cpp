@@ -10,6 +10,7 @@
 #include <set>
 
 #include "toolkit/testing.h"
+#include "toolkit/testing_core.h"
 #include "toolkit/win32/backend.h"
 
 namespace tk {
@@ -21,14 +22,9 @@ namespace {
 
 struct Hooks {
     HHOOK cbt = nullptr;
-    int answer = kUnexpected;
-    std::vector<ShownMessage> shown;
-    void (*reportUnexpected)(const std::string&) = nullptr;
     std::set<HWND> answeredBoxes;
     std::map<HWND, int> paints;
-    void (*alphaObserver)(NativeHandle, int) = nullptr;
     HWND watchedWindow = nullptr;
-    void (*geometryObserver)(int, int, int, int) = nullptr;
     std::map<UINT_PTR, void (*)()> later;
     // The procedures of the game's window classes, beneath the spies.
     WNDPROC windowProc = nullptr;
@@ -65,10 +61,11 @@ LRESULT CALLBACK WindowSpy(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     const LRESULT result = CallWindowProcW(TheHooks().windowProc, hwnd, message, wParam, lParam);
     Hooks& hooks = TheHooks();
     if (message == WM_WINDOWPOSCHANGED && hwnd == hooks.watchedWindow &&
-        hooks.geometryObserver != nullptr) {
+        internal::TheObservers().geometry != nullptr) {
         RECT rect{};
         GetWindowRect(hwnd, &rect);
-        hooks.geometryObserver(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+        internal::TheObservers().geometry(rect.left, rect.top, rect.right - rect.left,
+                                          rect.bottom - rect.top);
     }
     return result;
 }
@@ -78,13 +75,13 @@ LRESULT CALLBACK WindowSpy(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 LRESULT CALLBACK DispatcherSpy(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     const LRESULT result =
         CallWindowProcW(TheHooks().dispatcherProc, hwnd, message, wParam, lParam);
-    if (message == kApplyAlpha && TheHooks().alphaObserver != nullptr) {
+    if (message == kApplyAlpha && internal::TheObservers().alpha != nullptr) {
         HWND target = reinterpret_cast<HWND>(wParam);
         BYTE alpha = 255;
         DWORD flags = 0;
         if (EntryForHandle(target) != nullptr &&
             GetLayeredWindowAttributes(target, nullptr, &alpha, &flags)) {
-            TheHooks().alphaObserver(static_cast<NativeHandle>(wParam), alpha);
+            internal::TheObservers().alpha(static_cast<NativeHandle>(wParam), alpha);
         }
     }
     return result;
@@ -158,17 +155,7 @@ void BoxShown(HWND box) {
                       .owner = RefForHandle(owner),
                       .buttons = parts.captions,
                       .modal = owner == nullptr || !IsWindowEnabled(owner)};
-    int answer = hooks.answer;
-    if (answer == kUnexpected) {
-        const std::string description =
-            "a message box nobody expected: \"" + seen.title + "\": " + seen.text;
-        std::fprintf(stderr, "%s\n", description.c_str());
-        if (hooks.reportUnexpected != nullptr) {
-            hooks.reportUnexpected(description);
-        }
-        answer = kCloseBox;
-    }
-    hooks.shown.push_back(std::move(seen));
+    const int answer = internal::BoxShown(std::move(seen));
     // Posted, so the box's own loop takes the answer, as it would a person's click.
     if (answer == kCloseBox) {
         PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
@@ -245,20 +232,6 @@ void StartToolkit() {
         hooks.cbt = SetWindowsHookExW(WH_CBT, WatchWindows, nullptr, GetCurrentThreadId());
     }
     InitToolkit();
-}
-
-void AnswerMessageBoxes(int answer) {
-    TheHooks().answer = answer;
-}
-
-std::vector<ShownMessage> TakeShownMessages() {
-    std::vector<ShownMessage> shown;
-    shown.swap(TheHooks().shown);
-    return shown;
-}
-
-void OnUnexpectedBox(void (*report)(const std::string& description)) {
-    TheHooks().reportUnexpected = report;
 }
 
 void ProcessEvents(int milliseconds) {
@@ -530,14 +503,10 @@ int PaintCount(ControlRef label) {
     return found != TheHooks().paints.end() ? found->second : 0;
 }
 
-void SetAlphaObserver(void (*observer)(NativeHandle, int)) {
-    TheHooks().alphaObserver = observer;
-}
-
 void WatchGeometry(ControlRef window, void (*observer)(int, int, int, int)) {
     TheHooks().watchedWindow =
         observer != nullptr ? HandleOf(ControlRef{window.window, 0}) : nullptr;
-    TheHooks().geometryObserver = observer;
+    internal::TheObservers().geometry = observer;
 }
 
 }  // namespace testing

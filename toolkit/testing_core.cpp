@@ -1,0 +1,81 @@
+// The test hooks that are the same for every backend: the random generator's, and the observers.
+#include "toolkit/testing_core.h"
+#include "toolkit/random_state.h"
+#include "toolkit/testing.h"
+
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+namespace tk::testing {
+namespace {
+
+struct Boxes {
+    int answer = kUnexpected;
+    std::vector<ShownMessage> shown;
+    void (*reportUnexpected)(const std::string&) = nullptr;
+};
+
+Boxes& TheBoxes() {
+    static Boxes boxes;
+    return boxes;
+}
+
+}  // namespace
+
+int internal::BoxShown(ShownMessage seen) {
+    Boxes& boxes = TheBoxes();
+    int answer = boxes.answer;
+    if (answer == kUnexpected) {
+        const std::string description =
+            "a message box nobody expected: \"" + seen.title + "\": " + seen.text;
+        std::fprintf(stderr, "%s\n", description.c_str());
+        if (boxes.reportUnexpected != nullptr) {
+            boxes.reportUnexpected(description);
+        }
+        answer = kCloseBox;
+    }
+    boxes.shown.push_back(std::move(seen));
+    return answer;
+}
+
+void AnswerMessageBoxes(int answer) {
+    TheBoxes().answer = answer;
+}
+
+std::vector<ShownMessage> TakeShownMessages() {
+    std::vector<ShownMessage> shown;
+    shown.swap(TheBoxes().shown);
+    return shown;
+}
+
+void OnUnexpectedBox(void (*report)(const std::string& description)) {
+    TheBoxes().reportUnexpected = report;
+}
+
+internal::Observers& internal::TheObservers() {
+    static Observers observers;
+    return observers;
+}
+
+void SetAlphaObserver(void (*observer)(NativeHandle window, int alpha)) {
+    internal::TheObservers().alpha = observer;
+}
+
+void SetTickSource(std::uint32_t (*source)()) {
+    detail::Random().tickSource = source != nullptr ? source : detail::PlatformTicks;
+}
+
+void SetSeedCounter(std::uint32_t value) {
+    detail::Random().seedCounter = value;
+}
+
+std::uint32_t SeedCounter() {
+    return detail::Random().seedCounter;
+}
+
+std::uint32_t GeneratorState() {
+    return detail::GeneratorState();
+}
+
+}  // namespace tk::testing
