@@ -1,5 +1,6 @@
 """Playing with the keyboard through the X server: each move key slides and merges the board as 2048 does and adds one new tile when anything moved."""
 
+import os
 import random
 
 from xharness import Session, format_board, is_lost, log, move, run_cases, seed_from_env
@@ -10,7 +11,8 @@ MOVE_KEYS = [
 ]
 # Held modifiers change nothing about a move; Shift turns the letters into capitals.
 MODIFIERS = ["shift", "ctrl", "alt"]
-RANDOM_KEYS = 40
+# Each key is read back from a screenshot; under Wine that is slow enough to play fewer.
+RANDOM_KEYS = int(os.environ.get("QUILLOMAR_SCREEN_KEYS", "40"))
 
 
 def pairs_from_far_end(board, direction):
