@@ -99,7 +99,7 @@ ControlEntry* ControlForHandle(HWND hwnd);
 ControlRef RefForHandle(HWND hwnd);
 
 COLORREF ToColorRef(Colour colour);
-HFONT CreateFormFont(const FontSpec& spec);
+HFONT CreateFormFont(const FontSpec& font);
 
 // Window classes and their procedures (window_procs.cpp).
 bool RegisterClasses(HINSTANCE instance);

@@ -313,13 +313,13 @@ COLORREF ToColorRef(Colour colour) {
 }
 
 // The form's font fields are CreateFontW's own, one to one.
-HFONT CreateFormFont(const FontSpec& spec) {
-    const std::wstring face = Widen(spec.face);
-    return CreateFontW(spec.height, 0, 0, 0, spec.weight, spec.italic ? TRUE : FALSE,
-                       spec.underline ? TRUE : FALSE, spec.strikeOut ? TRUE : FALSE,
-                       static_cast<DWORD>(spec.charset), static_cast<DWORD>(spec.outPrecision),
-                       static_cast<DWORD>(spec.clipPrecision), static_cast<DWORD>(spec.quality),
-                       static_cast<DWORD>(spec.pitchAndFamily), face.c_str());
+HFONT CreateFormFont(const FontSpec& font) {
+    const std::wstring face = Widen(font.face);
+    return CreateFontW(font.height, 0, 0, 0, font.weight, font.italic ? TRUE : FALSE,
+                       font.underline ? TRUE : FALSE, font.strikeOut ? TRUE : FALSE,
+                       static_cast<DWORD>(font.charset), static_cast<DWORD>(font.outPrecision),
+                       static_cast<DWORD>(font.clipPrecision), static_cast<DWORD>(font.quality),
+                       static_cast<DWORD>(font.pitchAndFamily), face.c_str());
 }
 
 bool RegisterClasses(HINSTANCE instance) {
