@@ -60,7 +60,10 @@ void SetWindowAlpha(NativeHandle window, int alpha) {
         return;
     }
     kit.alphaQueue.emplace_back(window, alpha);
-    QMetaObject::invokeMethod(kit.dispatcher, ApplyOldestAlpha, Qt::QueuedConnection);
+    // A lambda without captures, not the function itself: the call object Qt allocates here then
+    // holds no data that the GUI thread reads, so nothing crosses threads but through our queue.
+    QMetaObject::invokeMethod(
+        kit.dispatcher, [] { ApplyOldestAlpha(); }, Qt::QueuedConnection);
 }
 
 }  // namespace tk
