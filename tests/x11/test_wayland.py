@@ -7,7 +7,7 @@ import time
 
 from test_no_display import free_display_number
 from xharness import (BACKGROUND, TILE_ORIGINS, TILE_SIZE, TITLE, WINDOW_SIZE, Session,
-                      TestFailure, check, log, run_cases)
+                      TestFailure, check, run_cases)
 
 SOCKET = "quillomar-wayland"
 OUTPUT = (1280, 900)
@@ -81,28 +81,19 @@ def start_game(s, env):
 def drag_window(s):
     old = s.origin
     x, y = old[0] + TILE_ORIGINS[1] + 40, old[1] + TILE_ORIGINS[1] + 40
+    s.xdotool("mousemove", x, y)
+    s.xdotool("mousedown", 1)
+    for step in range(1, DRAG_STEPS + 1):
+        s.xdotool("mousemove", x + DRAG[0] * step // DRAG_STEPS, y + DRAG[1] * step // DRAG_STEPS)
+        time.sleep(0.05)
+    s.xdotool("mouseup", 1)
     expected = (old[0] + DRAG[0], old[1] + DRAG[1])
-    # The nested compositor sometimes keeps the very first press on a window it has just shown
-    # for itself (the window does not move at all); a second drag then has to move it exactly.
-    for attempt in range(2):
-        s.xdotool("mousemove", x, y)
-        s.xdotool("mousedown", 1)
-        for step in range(1, DRAG_STEPS + 1):
-            s.xdotool("mousemove", x + DRAG[0] * step // DRAG_STEPS,
-                      y + DRAG[1] * step // DRAG_STEPS)
-            time.sleep(0.05)
-        s.xdotool("mouseup", 1)
-        try:
-            s.wait_for(lambda: find_window(s) == expected, "")
-            s.origin = expected
-            return
-        except TestFailure:
-            now = find_window(s)
-            if attempt == 0 and now == old:
-                log(f"the first drag left the window at {old}; dragging again")
-                continue
-            raise TestFailure(f"a drag by {DRAG} took the window from {old} to {now}, "
-                              f"expected {expected}") from None
+    try:
+        s.wait_for(lambda: find_window(s) == expected, "")
+    except TestFailure:
+        raise TestFailure(f"a drag by {DRAG} took the window from {old} to {find_window(s)}, "
+                          f"expected {expected}") from None
+    s.origin = expected
 
 
 def play_drag_and_collapse(s):
