@@ -1,10 +1,11 @@
 """The game at display scales other than 1, set by Qt's scale factor or by the X resources' Xft.dpi: a drag moves the window exactly as far as the mouse went, and the collapse closes the window towards its own centre. Under a window manager, which takes positions in device pixels, and without one."""
 
 import subprocess
-import time
 
-from xharness import (TILE_ORIGINS, TILE_SIZE, WINDOW_SIZE, Session, TestFailure, check,
-                      run_cases)
+from layout import TILE_ORIGINS, TILE_SIZE, WINDOW_SIZE, window_place
+from pointer import drag_window
+from runner import check, run_cases
+from session import Session
 
 # Large enough for the window at scale 2 to stand wholly on the screen.
 SCREEN = (2560, 1600)
@@ -20,25 +21,6 @@ DRAGS = [(96, 48), (-150, -66)]
 DRAG_STEPS = 6
 
 
-def expected_place(screen, scale):
-    """Where the game puts its window, in device pixels: centred across, a quarter of the free
-    height down, worked out in the logical pixels the game counts in."""
-    width, height = screen[0] / scale, screen[1] / scale
-    return (round(int((width - WINDOW_SIZE) / 2) * scale),
-            round(int((height - WINDOW_SIZE) / 4) * scale))
-
-
-def drag(s, start, offset):
-    x, y = start
-    s.xdotool("mousemove", x, y)
-    s.xdotool("mousedown", 1)
-    for step in range(1, DRAG_STEPS + 1):
-        s.xdotool("mousemove", x + offset[0] * step // DRAG_STEPS,
-                  y + offset[1] * step // DRAG_STEPS)
-        time.sleep(0.05)
-    s.xdotool("mouseup", 1)
-
-
 def check_scale(binary, game_env, resources, scale, window_manager):
     with Session(binary, window_manager=window_manager, screen=SCREEN, game_env=game_env,
                  scale=scale) as s:
@@ -47,22 +29,14 @@ def check_scale(binary, game_env, resources, scale, window_manager):
                            check=True, timeout=30)
         s.start_game()
         size = round(WINDOW_SIZE * scale)
-        place = expected_place(SCREEN, scale)
+        place = window_place(SCREEN, scale)
         check(s.geometry() == (*place, size, size),
               f"window at {s.geometry()}, expected {(*place, size, size)}")
 
+        # Pressed on the second tile of the second row.
+        inside = round((TILE_ORIGINS[1] + TILE_SIZE // 2) * scale)
         for offset in DRAGS:
-            old = s.geometry()[:2]
-            expected = (old[0] + offset[0], old[1] + offset[1])
-            # Pressed on the second tile of the second row.
-            inside = round((TILE_ORIGINS[1] + TILE_SIZE // 2) * scale)
-            drag(s, (old[0] + inside, old[1] + inside), offset)
-            try:
-                s.wait_for(lambda: s.geometry()[:2] == expected, "")
-            except TestFailure:
-                raise TestFailure(f"a drag by {offset} took the window from {old} to "
-                                  f"{s.geometry()[:2]}, expected {expected}") from None
-        s.origin = s.geometry()[:2]
+            drag_window(s, (inside, inside), offset, steps=DRAG_STEPS)
         s.settle_with_move()
 
         left, top, width, height = s.geometry()

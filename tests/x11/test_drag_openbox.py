@@ -1,7 +1,7 @@
 """Dragging the window under a window manager (openbox), which then moves the window itself: the window follows the mouse, the board stays as it was and the keys still reach the game."""
 
 from test_drag import check_drags
-from xharness import run_cases
+from runner import run_cases
 
 
 def drag_under_openbox(binary):

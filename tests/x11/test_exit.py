@@ -1,6 +1,8 @@
 """Ending the game: a right-button click on any tile collapses the window and exits with code 0, one on the background does nothing; closing the window through the window manager exits with code 0 too."""
 
-from xharness import TILE_ORIGINS, TILE_SIZE, Session, check, run_cases
+from layout import TILE_ORIGINS, TILE_SIZE
+from runner import check, run_cases
+from session import Session
 
 
 def right_click(s, client_point):

@@ -1,6 +1,8 @@
 """The fatal-error box is seen: opened over a window that stays on top, it is owned by that window and stands above it, under a window manager (openbox) and without one. Answered, the program ends with 255. The program is a small test program that fails on purpose, since the game itself offers no way to fail."""
 
-from xharness import TITLE, WINDOW_SIZE, Session, check, run_cases
+from layout import TITLE, WINDOW_SIZE
+from runner import check, run_cases
+from session import Session
 
 FATAL_EXIT = 255
 

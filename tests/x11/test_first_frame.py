@@ -1,7 +1,10 @@
 """The first picture the player sees: the 4 x 4 grid of tiles on the background, two starting tiles, the template tile nowhere, and the window's cut-off corners."""
 
-from xharness import (BACKGROUND, EMPTY, TEXT_BLUE, TILE_COLOURS, TILE_ORIGINS, TILE_SIZE,
-                      WINDOW_SIZE, Session, check, format_board, run_cases)
+from layout import TILE_ORIGINS, TILE_SIZE, WINDOW_SIZE
+from rules import format_board
+from runner import check, run_cases
+from screen import BACKGROUND, EMPTY, TEXT_BLUE, TILE_COLOURS
+from session import Session
 
 # The rounded corners clip a few pixels at each corner; the background is checked outside them.
 CORNER = 6

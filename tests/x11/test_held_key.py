@@ -2,7 +2,9 @@
 
 import time
 
-from xharness import Session, check, format_board, run_cases
+from rules import format_board
+from runner import check, run_cases
+from session import Session
 
 # Long enough for X's key repeat (which starts after well under a second) to send dozens of
 # repeats.

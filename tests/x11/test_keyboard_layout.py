@@ -1,6 +1,8 @@
 """W, A, S and D by their place on the keyboard: with a Cyrillic layout active (ru, then us), the keys that carry W, A, S and D on a US keyboard move the tiles as those letters do, and the arrows still work."""
 
-from xharness import Session, check, move, run_cases
+from rules import move
+from runner import check, run_cases
+from session import Session
 
 # The Cyrillic letters on the W, A, S and D keys of the Russian layout, and the move each makes.
 PLACED_KEYS = [

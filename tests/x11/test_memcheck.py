@@ -4,7 +4,9 @@ import os
 import re
 import time
 
-from xharness import TILE_ORIGINS, TILE_SIZE, Session, check, log, run_cases
+from layout import TILE_ORIGINS, TILE_SIZE
+from runner import check, log, run_cases
+from session import Session
 
 SOURCE_ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 # Valgrind runs the game some fifty times slower; start-up alone takes seconds.

@@ -1,6 +1,8 @@
 """Placement on a desktop of two monitors whose primary one does not start at the left edge: a laptop's screen on the left, the primary external monitor on the right. The window opens on the primary monitor, centred across it and a quarter of its free height down, and the collapse closes it towards its own centre there."""
 
-from xharness import TILE_ORIGINS, TILE_SIZE, WINDOW_SIZE, Session, check, run_cases
+from layout import TILE_ORIGINS, TILE_SIZE, window_place
+from runner import check, run_cases
+from session import Session
 
 SCREEN = (3926, 1440)
 # xrandr --setmonitor arguments: name (a * makes it primary), geometry in pixels/millimetres.
@@ -15,8 +17,8 @@ def check_placement(binary, window_manager):
         listed = s.x("xrandr", "--listmonitors")
         check("*EXT" in listed, f"the external monitor is not the primary one:\n{listed}")
         s.start_game()
-        expected = (PRIMARY_LEFT + (PRIMARY_WIDTH - WINDOW_SIZE) // 2,
-                    PRIMARY_TOP + (PRIMARY_HEIGHT - WINDOW_SIZE) // 4)
+        across, down = window_place((PRIMARY_WIDTH, PRIMARY_HEIGHT))
+        expected = (PRIMARY_LEFT + across, PRIMARY_TOP + down)
         place = s.geometry()[:2]
         check(place == expected,
               f"the window opened at {place}, expected {expected} on the primary monitor "

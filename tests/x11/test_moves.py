@@ -3,7 +3,9 @@
 import os
 import random
 
-from xharness import Session, format_board, is_lost, log, move, run_cases, seed_from_env
+from rules import format_board, is_lost, move
+from runner import log, run_cases, seed_from_env
+from session import Session
 
 MOVE_KEYS = [
     ("Left", "left"), ("Right", "right"), ("Up", "up"), ("Down", "down"),

@@ -5,7 +5,7 @@ import subprocess
 import sys
 import tempfile
 
-from xharness import check, run_cases
+from runner import check, run_cases
 
 FATAL_EXIT = 255
 

@@ -1,6 +1,7 @@
 """Keys that are not moves do nothing: no move, no new tile, the window stays open and keeps the keyboard focus."""
 
-from xharness import Session, run_cases
+from runner import run_cases
+from session import Session
 
 NOT_MOVES = ("space", "Return", "KP_Enter", "Escape", "Tab", "5", "x", "F1")
 

@@ -4,7 +4,9 @@ import os
 import signal
 import time
 
-from xharness import SETTLE, TILE_ORIGINS, Session, check, run_cases
+from layout import TILE_ORIGINS
+from runner import check, run_cases
+from session import SETTLE, Session
 
 # Where the clicks land, in the window's client pixels: a tile, a gap, the margin.
 POINTS = [(TILE_ORIGINS[1] + 40, TILE_ORIGINS[2] + 30), (TILE_ORIGINS[2] - 5, 300), (300, 8)]

@@ -3,11 +3,13 @@
 import os
 import re
 import subprocess
-import time
 
+from layout import TILE_ORIGINS, TILE_SIZE, TITLE, WINDOW_SIZE
+from pointer import drag_window
+from runner import check, run_cases
+from screen import BACKGROUND
+from session import Session
 from test_no_display import free_display_number
-from xharness import (BACKGROUND, TILE_ORIGINS, TILE_SIZE, TITLE, WINDOW_SIZE, Session,
-                      TestFailure, check, run_cases)
 
 SOCKET = "quillomar-wayland"
 OUTPUT = (1280, 900)
@@ -78,27 +80,10 @@ def start_game(s, env):
     s.board = s.wait_for(seen, "the game's board did not appear")
 
 
-def drag_window(s):
-    old = s.origin
-    x, y = old[0] + TILE_ORIGINS[1] + 40, old[1] + TILE_ORIGINS[1] + 40
-    s.xdotool("mousemove", x, y)
-    s.xdotool("mousedown", 1)
-    for step in range(1, DRAG_STEPS + 1):
-        s.xdotool("mousemove", x + DRAG[0] * step // DRAG_STEPS, y + DRAG[1] * step // DRAG_STEPS)
-        time.sleep(0.05)
-    s.xdotool("mouseup", 1)
-    expected = (old[0] + DRAG[0], old[1] + DRAG[1])
-    try:
-        s.wait_for(lambda: find_window(s) == expected, "")
-    except TestFailure:
-        raise TestFailure(f"a drag by {DRAG} took the window from {old} to {find_window(s)}, "
-                          f"expected {expected}") from None
-    s.origin = expected
-
-
 def play_drag_and_collapse(s):
     # The drag also gives the window the keyboard, as a click would.
-    drag_window(s)
+    drag_window(s, (TILE_ORIGINS[1] + 40, TILE_ORIGINS[1] + 40), DRAG, steps=DRAG_STEPS,
+                place=lambda: find_window(s))
     for _ in range(3):
         s.settle_with_move()
     s.xdotool("mousemove", s.origin[0] + TILE_ORIGINS[2] + TILE_SIZE // 2,

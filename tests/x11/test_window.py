@@ -2,8 +2,9 @@
 
 import subprocess
 
-from xharness import (SCREEN_HEIGHT, SCREEN_WIDTH, TITLE, WINDOW_LEFT, WINDOW_SIZE, WINDOW_TOP,
-                      Session, check, run_cases)
+from layout import SCREEN_HEIGHT, SCREEN_WIDTH, TITLE, WINDOW_LEFT, WINDOW_SIZE, WINDOW_TOP
+from runner import check, run_cases
+from session import Session
 
 MWM_HINTS_FUNCTIONS = 0x1
 MWM_HINTS_DECORATIONS = 0x2

@@ -2,7 +2,8 @@
 
 import signal
 
-from xharness import Session, check, run_cases
+from runner import check, run_cases
+from session import Session
 
 FATAL_EXIT = 255
 

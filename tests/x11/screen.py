@@ -1,0 +1,79 @@
+"""Reading the screen: a screenshot decoded, the colours the game paints, and the board read back from the tiles' colours."""
+
+from layout import TILE_ORIGINS
+from runner import check
+
+BACKGROUND = (194, 184, 169)
+TEXT_BLUE = (0, 136, 255)
+
+# Tile value -> background colour; 0 is an empty cell.
+TILE_COLOURS = {
+    0: (204, 192, 178),
+    2: (238, 228, 218),
+    4: (236, 224, 200),
+    8: (242, 177, 121),
+    16: (245, 149, 99),
+    32: (245, 124, 95),
+    64: (246, 93, 59),
+    128: (237, 206, 113),
+    256: (237, 204, 97),
+    512: (237, 200, 80),
+    1024: (237, 197, 63),
+    2048: (237, 194, 46),
+}
+VALUE_OF_COLOUR = {colour: value for value, colour in TILE_COLOURS.items()}
+EMPTY = TILE_COLOURS[0]
+
+# Points inside a tile, relative to its top-left corner, that the centred value text never
+# reaches: the tile's colour is read there.
+TILE_PROBES = ((3, 3), (124, 3), (3, 124), (124, 124), (64, 3), (64, 124), (3, 64), (124, 64))
+
+
+class Image:
+    """A screenshot of the root window, read from ImageMagick's binary PPM output."""
+
+    def __init__(self, data):
+        # P6 header: magic, width, height, maximum value, each followed by white space.
+        fields = []
+        pos = 0
+        while len(fields) < 4:
+            while data[pos:pos + 1].isspace():
+                pos += 1
+            if data[pos:pos + 1] == b"#":
+                pos = data.index(b"\n", pos) + 1
+                continue
+            end = pos
+            while not data[end:end + 1].isspace():
+                end += 1
+            fields.append(data[pos:end])
+            pos = end
+        check(fields[0] == b"P6" and fields[3] == b"255", f"unexpected screenshot header {fields}")
+        self.width, self.height = int(fields[1]), int(fields[2])
+        self.pixels = data[pos + 1:]
+        check(len(self.pixels) >= self.width * self.height * 3, "screenshot is truncated")
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.pixels[i:i + 3])
+
+
+def read_board(image, origin, scale=1):
+    """The board as values, board[row][col] with row 0 at the top, read from the tile colours of
+    the window whose top-left corner is at origin; None if a tile is in no colour of the table or
+    is not one colour all round (a frame caught half drawn)."""
+    left, top = origin
+    board = []
+    for row_top in TILE_ORIGINS:
+        row = []
+        for col_left in TILE_ORIGINS:
+            colours = {image.pixel(left + int((col_left + dx) * scale),
+                                   top + int((row_top + dy) * scale))
+                       for dx, dy in TILE_PROBES}
+            if len(colours) != 1:
+                return None
+            value = VALUE_OF_COLOUR.get(colours.pop())
+            if value is None:
+                return None
+            row.append(value)
+        board.append(row)
+    return board

@@ -1,0 +1,350 @@
+"""The X session of an end-to-end test: a private Xvfb, openbox on it if asked, the game, the X tools that drive and inspect it, and the checks of what the board shows after each move."""
+
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import time
+
+import xvfb
+from layout import TITLE
+from rules import format_board, move, spawn_error
+from runner import TestFailure, check, log
+from screen import Image, read_board
+
+# How long to wait for the game to react before calling it a hang. These are generous bounds
+# for a loaded machine, not claims about speed.
+REACT_TIMEOUT = 10.0
+WINE_START_TIMEOUT = 60.0
+# After a key that must do nothing: how long to give a wrong reaction the chance to show.
+SETTLE = 0.8
+
+
+def game_command(binary):
+    """The command that starts the game. A Windows build runs under Wine, through the loader and
+    in the prefix that scripts/wine-session.sh sets up around the test run."""
+    if binary.lower().endswith(".exe"):
+        return [os.environ.get("WINELOADER", "wine"), binary]
+    return [binary]
+
+
+class Session:
+    """A private Xvfb with the game started on it. Everything started here is ended by close()."""
+
+    def __init__(self, binary, window_manager=False, screen=xvfb.SCREEN, game_env=None,
+                 scale=1):
+        """screen: the Xvfb's size; game_env: variables set for the game only; scale: the display
+        scale the game runs at, by which the board is found in its window."""
+        self.binary = binary
+        self.windows_build = binary.lower().endswith(".exe")
+        self.screen = screen
+        self.game_env = dict(game_env or {})
+        self.scale = scale
+        self.watcher = None
+        self.servers = []  # display servers a test starts on this one (a nested compositor)
+        self.tmp = tempfile.mkdtemp(prefix="quillomar-x11-")
+        self.runtime_dir = os.path.join(self.tmp, "runtime")
+        os.mkdir(self.runtime_dir, 0o700)
+        self.xvfb = None
+        self.wm = None
+        self.game = None
+        self.game_stderr_path = os.path.join(self.tmp, "game.stderr")
+        self.logs = []
+        self.window = None
+        self.origin = None
+        self.env = None
+        try:
+            self._start_xvfb()
+            if window_manager:
+                self._start_window_manager()
+            # What lies under the window before it exists, to tell its cut-off corners.
+            self.empty_screen = self.screenshot()
+        except BaseException:
+            self.close()
+            raise
+
+    # -- processes ----------------------------------------------------------------------------
+
+    def _start_xvfb(self):
+        self.xvfb, self.display = xvfb.start(self.screen, self._log("xvfb.log"))
+        env = dict(os.environ)
+        for name in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORMTHEME",
+                     "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING",
+                     "QT_FONT_DPI", "XDG_SESSION_TYPE"):
+            env.pop(name, None)
+        env["DISPLAY"] = self.display
+        env["XDG_RUNTIME_DIR"] = self.runtime_dir
+        self.env = env
+
+    def _start_window_manager(self):
+        check(shutil.which("openbox") is not None, "openbox is not installed")
+        # A config home of its own, so no settings of the person running the tests apply.
+        env = dict(self.env, XDG_CONFIG_HOME=os.path.join(self.tmp, "config"),
+                   HOME=self.tmp)
+        self.wm = subprocess.Popen(
+            ["openbox", "--sm-disable"], env=env,
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=self._log("openbox.log"))
+        # The window manager is up once it has named itself on the root window.
+        self.wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x("xprop", "-root"),
+                      "openbox did not start")
+
+    def start_program(self, prefix=()):
+        """Starts the program under test (behind a wrapper such as valgrind, if one is given)."""
+        self.game = subprocess.Popen(
+            [*prefix, *game_command(self.binary)], env=dict(self.env, **self.game_env),
+            stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=self._log(self.game_stderr_path))
+
+    def start_game(self, prefix=(), timeout=REACT_TIMEOUT):
+        """Starts the game and waits until its board can be read."""
+        if self.windows_build:
+            # Wine's first program on a new X display sets up its side of it, which takes a few
+            # seconds more on a loaded machine.
+            timeout = max(timeout, WINE_START_TIMEOUT)
+        self.start_program(prefix)
+
+        def window_or_exit():
+            check(self.game_running(), f"the game exited at start with {self.game.returncode}: "
+                                       f"{self.game_stderr()}")
+            return self._find_window()
+
+        self.window = self.wait_for(window_or_exit, "the game's window did not appear", timeout)
+        # Where the board is read; a test that moves the window sets it anew.
+        self.origin = self.geometry()[:2]
+        # The window fades in from almost transparent; wait until it is fully opaque so what a
+        # screenshot shows is what the player sees.
+        self.wait_for(lambda: self.opacity() == 0xFFFFFFFF,
+                      "the window did not become fully opaque", timeout)
+        self.board = self.wait_for(self.read_stable_board, "the board could not be read", timeout)
+        return self.window
+
+    def _log(self, name):
+        f = open(os.path.join(self.tmp, name), "wb")
+        self.logs.append(f)
+        return f
+
+    def _find_window(self):
+        ids = self.search(f"^{TITLE}$")
+        return ids[0] if len(ids) == 1 else None
+
+    def search(self, name_pattern):
+        """Ids of the viewable windows whose name matches the pattern."""
+        result = subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--name", name_pattern], env=self.env,
+            capture_output=True, text=True, timeout=30)
+        return [int(v) for v in result.stdout.split()]
+
+    def game_stderr(self):
+        try:
+            with open(self.game_stderr_path, "rb") as f:
+                return f.read().decode(errors="replace")
+        except OSError:
+            return ""
+
+    def game_running(self):
+        return self.game is not None and self.game.poll() is None
+
+    def wait_game_exit(self, what, timeout=REACT_TIMEOUT):
+        try:
+            return self.game.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise TestFailure(f"the game did not exit after {what}") from None
+
+    def close(self):
+        for proc in (self.watcher, self.game, *self.servers, self.wm, self.xvfb):
+            if proc is not None:
+                xvfb.stop(proc)
+        for f in self.logs:
+            f.close()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    # -- X tools ------------------------------------------------------------------------------
+
+    def x(self, *command):
+        """Runs an X client tool on this display and returns what it printed."""
+        result = subprocess.run(command, env=self.env, capture_output=True, text=True,
+                                timeout=30)
+        check(result.returncode == 0,
+              f"{' '.join(command)} failed ({result.returncode}): {result.stderr.strip()}")
+        return result.stdout
+
+    def xdotool(self, *args):
+        return self.x("xdotool", *[str(a) for a in args])
+
+    def key(self, name):
+        self.xdotool("key", name)
+
+    def screenshot(self):
+        data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,
+                              capture_output=True, timeout=30)
+        check(data.returncode == 0, f"import failed: {data.stderr.decode(errors='replace')}")
+        return Image(data.stdout)
+
+    def geometry(self, window=None):
+        """(left, top, width, height) of the window on the screen, as xwininfo reports it."""
+        out = self.x("xwininfo", "-id", str(window or self.window))
+        fields = {}
+        for line in out.splitlines():
+            name, sep, value = line.strip().partition(":")
+            if sep:
+                fields[name] = value.strip()
+        return (int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"]),
+                int(fields["Width"]), int(fields["Height"]))
+
+    def prop(self, name, window=None):
+        """The text xprop prints for one property, or None if the window lacks it."""
+        result = subprocess.run(["xprop", "-id", str(window or self.window), name], env=self.env,
+                                capture_output=True, text=True, timeout=30)
+        text = result.stdout.strip()
+        if result.returncode != 0 or "not found" in text or "no such atom" in text:
+            return None
+        return text.partition("=")[2].strip() if "=" in text else text.partition(":")[2].strip()
+
+    def opacity(self):
+        value = self.prop("_NET_WM_WINDOW_OPACITY")
+        # No property means the window is opaque.
+        return 0xFFFFFFFF if value is None else int(value.split(",")[0])
+
+    def focus(self):
+        return int(self.xdotool("getwindowfocus").strip())
+
+    def check_focus(self, what):
+        """Checks that the game's window holds the X keyboard focus. Wine leaves the X focus to
+        the window manager; without one the server keeps its default, the window under the
+        pointer, and there is no focus to check."""
+        if self.windows_build and self.wm is None:
+            log(f"not checked under Wine without a window manager: {what}")
+            return
+        focus = self.focus()
+        check(focus == self.window,
+              f"{what}: the keyboard focus is on window {focus:#x}, not on the game's "
+              f"{self.window:#x}")
+
+    def wait_for(self, probe, message, timeout=REACT_TIMEOUT, interval=0.05):
+        """Polls probe() until it returns something true, and returns that."""
+        deadline = time.monotonic() + timeout
+        while True:
+            value = probe()
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                raise TestFailure(message)
+            time.sleep(interval)
+
+    def watch_geometry(self):
+        """Starts recording every place and size the window takes on the screen from now on."""
+        self.watch_path = os.path.join(self.tmp, "structure.log")
+        self.watcher = subprocess.Popen(
+            ["stdbuf", "-oL", "xev", "-id", str(self.window), "-event", "structure", "-event",
+             "property"],
+            env=self.env, stdin=subprocess.DEVNULL, stdout=self._log(self.watch_path),
+            stderr=subprocess.DEVNULL)
+        # xev listens once it reports a property change; changes before that would be missed.
+        def listening():
+            self.x("xprop", "-id", str(self.window), "-f", "_QUILLOMAR_TEST_MARK", "8s", "-set",
+                   "_QUILLOMAR_TEST_MARK", "mark")
+            with open(self.watch_path) as f:
+                return "_QUILLOMAR_TEST_MARK" in f.read()
+        self.wait_for(listening, "xev did not start", interval=0.2)
+
+    def geometry_trail(self):
+        """(left, top, width, height) on the screen of each change recorded since
+        watch_geometry(), in order. Under a window manager the window sits in a frame: its
+        screen place comes in the manager's synthetic notices, the server's own give the place
+        in the frame. Called once the window is gone: xev has then printed all there was, the
+        window's destruction last."""
+        def printed_all():
+            with open(self.watch_path) as f:
+                text = f.read()
+            return text if "DestroyNotify" in text else None
+        text = self.wait_for(printed_all, "xev did not see the window go")
+        self.watcher.terminate()
+        self.watcher.wait(5)
+        wanted = "YES" if self.wm is not None else "NO"
+        return [tuple(int(v) for v in m.groups()[1:])
+                for m in re.finditer(r"ConfigureNotify event, serial \d+, synthetic (\w+),.*?\n"
+                                     r".*?\((-?\d+),(-?\d+)\), width (\d+), height (\d+)", text)
+                if m.group(1) == wanted]
+
+    # -- the board on the screen --------------------------------------------------------------
+
+    def read_board(self, image=None, origin=None):
+        """The board in a screenshot (a new one if none is given) of the window at origin (by
+        default where the board is read); None while it cannot be read whole."""
+        return read_board(image or self.screenshot(), origin or self.origin, self.scale)
+
+    def read_stable_board(self):
+        """A board that two screenshots in a row agree on."""
+        first = self.read_board()
+        if first is None:
+            return None
+        second = self.read_board()
+        return second if second == first else None
+
+    def expect_move(self, key, direction):
+        """Sends a key release for a move and checks the board shows that move of the previous
+        board, plus one new tile if anything moved."""
+        self.key(key)
+        return self.expect_moved(direction, key)
+
+    def expect_moved(self, direction, what):
+        """Checks the board now shows the move of the last board read in the given direction,
+        plus one new tile if anything moved, and no more than that."""
+        before = self.board
+        moved = move(before, direction)
+        if moved == before:
+            # A move that changes nothing must leave the board exactly as it was; give a wrong
+            # spawn the chance to show.
+            time.sleep(SETTLE)
+            after = self.wait_for(self.read_stable_board, "the board could not be read")
+            check(after == before,
+                  f"{what} ({direction}) could not move anything yet changed the board\n"
+                  f"before:\n{format_board(before)}\nafter:\n{format_board(after)}")
+        else:
+            seen = []
+
+            def settled():
+                board = self.read_stable_board()
+                seen.append(board)
+                return board if board is not None and spawn_error(moved, board) is None else None
+
+            try:
+                after = self.wait_for(settled, "")
+            except TestFailure:
+                last = next((b for b in reversed(seen) if b is not None), None)
+                reason = spawn_error(moved, last) if last else "no board could be read"
+                raise TestFailure(
+                    f"{what} ({direction}): the board is not the move plus one new tile: "
+                    f"{reason}\nbefore:\n{format_board(before)}\n"
+                    f"expected move:\n{format_board(moved)}\nshown:\n{format_board(last)}"
+                ) from None
+        self.board = after
+        return after
+
+    def expect_unchanged(self, what):
+        """Checks the board and the window are as they were after something that must not
+        move anything."""
+        time.sleep(SETTLE)
+        check(self.game_running(), f"the game exited after {what}: {self.game_stderr()}")
+        check(self._find_window() == self.window, f"the window went away after {what}")
+        after = self.wait_for(self.read_stable_board, "the board could not be read")
+        check(after == self.board,
+              f"{what} changed the board\nbefore:\n{format_board(self.board)}\n"
+              f"after:\n{format_board(after)}")
+
+    def settle_with_move(self):
+        """Makes one move that changes the board and checks it. Key events are handled in order,
+        so a stray move made by anything sent before shows up here as a wrong board."""
+        for key, direction in (("Left", "left"), ("Right", "right"), ("Up", "up"),
+                               ("Down", "down")):
+            if move(self.board, direction) != self.board:
+                return self.expect_move(key, direction)
+        raise TestFailure("no move can change the board\n" + format_board(self.board))
