@@ -13,38 +13,14 @@ cmake -S . -B "$build" -DQUILLOMAR_BENCH=ON -DCMAKE_BUILD_TYPE=Release -DBUILD_T
 cmake --build "$build" -j2 --target engine_bench display_bench
 
 scratch=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-    if [[ -n "$xvfb_pid" ]]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
+trap 'rm -rf "$scratch"' EXIT
 
 # Qt warns on every start without a runtime folder.
 export XDG_RUNTIME_DIR="$scratch/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-# -noreset: a desktop always has other clients, so its X server never resets when the game's
-# last connection closes. Without it Xvfb resets after every probe and the next start pays for it.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$scratch/display" \
-    2>"$scratch/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ -s "$scratch/display" ]] && break
-    sleep 0.1
-done
-if [[ ! -s "$scratch/display" ]]; then
-    echo "Xvfb did not start:" >&2
-    cat "$scratch/xvfb.log" >&2
-    exit 1
-fi
-export DISPLAY=":$(head -n1 "$scratch/display")"
-
 echo "== Engine alone (Qt offscreen for the real Render) =="
 "$build/bench/engine_bench" "$@"
 echo
-echo "== Game against the floor program (Xvfb $DISPLAY and offscreen) =="
-"$build/bench/display_bench" "$@"
+echo "== Game against the floor program (a private Xvfb and offscreen) =="
+python3 tests/x11/xvfb.py "$build/bench/display_bench" "$@"

@@ -9,8 +9,14 @@
 # The command sees WINEPREFIX, WINEDEBUG=-all, WINELOADER (the 64-bit loader) and DISPLAY.
 set -euo pipefail
 
+# The private Xvfb comes from the one start-up the end-to-end tests use too, which then runs this
+# script again with DISPLAY naming it, and stops it after.
+if [[ ${1:-} != --on-xvfb ]]; then
+    exec python3 "$(dirname "$0")/../tests/x11/xvfb.py" bash "$0" --on-xvfb "$@"
+fi
+shift
+
 scratch=$(mktemp -d /tmp/quillomar-wine.XXXXXX)
-xvfb_pid=
 openbox_pid=
 export WINEPREFIX="$scratch/prefix"
 export WINEDEBUG=-all
@@ -20,38 +26,26 @@ WINELOADER=$(command -v /usr/lib/wine/wine64 || command -v wine64 || command -v 
 export WINELOADER
 
 cleanup() {
-    # Only what this session started: its wineserver (by prefix), openbox and Xvfb (by pid).
+    # Only what this session started: its wineserver (by prefix) and openbox (by pid); the Xvfb
+    # goes after this script.
     if [[ -d "$WINEPREFIX" ]]; then
         wineserver -k 2>/dev/null || true
         wineserver -w 2>/dev/null || true
     fi
-    for pid in $openbox_pid $xvfb_pid; do
-        kill "$pid" 2>/dev/null || true
+    if [[ -n "$openbox_pid" ]]; then
+        kill "$openbox_pid" 2>/dev/null || true
         # A window manager still starting up may not act on TERM yet.
         for _ in $(seq 20); do
-            kill -0 "$pid" 2>/dev/null || break
+            kill -0 "$openbox_pid" 2>/dev/null || break
             sleep 0.1
         done
-        kill -KILL "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
+        kill -KILL "$openbox_pid" 2>/dev/null || true
+        wait "$openbox_pid" 2>/dev/null || true
+    fi
     rm -rf "$scratch"
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$scratch/display" \
-    2>"$scratch/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ -s "$scratch/display" ]] && break
-    sleep 0.1
-done
-if [[ ! -s "$scratch/display" ]]; then
-    echo "Xvfb did not start:" >&2
-    cat "$scratch/xvfb.log" >&2
-    exit 1
-fi
-export DISPLAY=":$(head -n1 "$scratch/display")"
 # Without a window manager Wine waits about 2 s for every message box to close.
 openbox --sm-disable >/dev/null 2>&1 &
 openbox_pid=$!

@@ -10,7 +10,7 @@ import time
 
 # The screen of a full-HD desktop, which the figures and the tests' expected places are for.
 SCREEN = (1920, 1080)
-START_TIMEOUT = 30.0
+START_TIMEOUT = 60.0
 
 
 class XvfbError(RuntimeError):
