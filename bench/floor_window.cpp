@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bench/floor_form.h"
 #include "bench/probe_support.h"
 
 namespace {
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
     times.guiReady = bench::MonotonicNs();
 
     QWidget window(nullptr, Qt::FramelessWindowHint);
-    window.resize(592, 592);
+    window.resize(bench::kWindowSize, bench::kWindowSize);
     QPalette palette = window.palette();
     palette.setColor(QPalette::Window, QColor(194, 184, 169));
     window.setPalette(palette);
@@ -78,7 +79,9 @@ int main(int argc, char** argv) {
     std::array<Tile*, kTiles> tiles{};
     for (int i = 0; i < kTiles; ++i) {
         tiles[i] = new Tile(&window);
-        tiles[i]->setGeometry(26 + 138 * (i / 4), 26 + 138 * (i % 4), 128, 128);
+        tiles[i]->setGeometry(bench::TileOrigin(i / bench::kBoardSide),
+                              bench::TileOrigin(i % bench::kBoardSide), bench::kTileSize,
+                              bench::kTileSize);
     }
     // The two tiles a new game starts with.
     tiles[0]->text = "2";

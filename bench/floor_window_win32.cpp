@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/floor_form.h"
 #include "bench/probe_support.h"
 
 namespace {
@@ -105,13 +106,18 @@ int main(int argc, char** argv) {
     // The same face as the game's tiles, so both pay for the same font.
     font = CreateFontW(-52, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, 134, 3, 2, 1, 0x22,
                        L"\u5fae\u8f6f\u96c5\u9ed1");
+    // Where the game places its window on this screen.
+    const int left =
+        bench::ShareOfFreeSpace(GetSystemMetrics(SM_CXSCREEN), bench::kHorizontalDivisor);
+    const int top = bench::ShareOfFreeSpace(GetSystemMetrics(SM_CYSCREEN), bench::kVerticalDivisor);
     HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_APPWINDOW, L"FloorWindow", L"Floor",
-                                  WS_POPUP | WS_CLIPCHILDREN, 664, 122, 592, 592, nullptr, nullptr,
-                                  instance, nullptr);
+                                  WS_POPUP | WS_CLIPCHILDREN, left, top, bench::kWindowSize,
+                                  bench::kWindowSize, nullptr, nullptr, instance, nullptr);
     for (int i = 0; i < kTiles; ++i) {
-        tiles[i].hwnd =
-            CreateWindowExW(0, L"FloorTile", L"", WS_CHILD | WS_VISIBLE, 26 + 138 * (i / 4),
-                            26 + 138 * (i % 4), 128, 128, window, nullptr, instance, nullptr);
+        tiles[i].hwnd = CreateWindowExW(0, L"FloorTile", L"", WS_CHILD | WS_VISIBLE,
+                                        bench::TileOrigin(i / bench::kBoardSide),
+                                        bench::TileOrigin(i % bench::kBoardSide), bench::kTileSize,
+                                        bench::kTileSize, window, nullptr, instance, nullptr);
         SetWindowLongPtrW(tiles[i].hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&tiles[i]));
     }
     // The two tiles a new game starts with.
