@@ -15,11 +15,21 @@ SOCKET = "quillomar-wayland"
 OUTPUT = (1280, 900)
 DRAG = (100, 80)
 DRAG_STEPS = 5
+# The game's first X connection is what makes weston start Xwayland, and every frame passes through
+# the nested compositor: on a loaded machine the first board takes longer than a reaction would.
+START_TIMEOUT = 60.0
 
 
 def start_weston(s):
     """Starts weston with Xwayland in a window of the test's Xvfb; returns Xwayland's display."""
     log_path = os.path.join(s.tmp, "weston.log")
+    # weston's X11 backend follows the X pointer by its relative motion until an EnterNotify tells
+    # it where the pointer is. Started with the pointer already over its window it gets none, takes
+    # its pointer to be at (0, 0), on its panel, and a later move to a tile clamps there. Parked
+    # outside the window (weston opens it at the screen's top-left), the first move into it enters.
+    check(OUTPUT[0] < s.screen[0] and OUTPUT[1] < s.screen[1],
+          f"weston's output {OUTPUT} leaves no room on the screen {s.screen} to park the pointer")
+    s.xdotool("mousemove", s.screen[0] - 1, s.screen[1] - 1)
     weston = subprocess.Popen(
         ["weston", "--backend=x11-backend.so", "--xwayland", f"--socket={SOCKET}",
          f"--width={OUTPUT[0]}", f"--height={OUTPUT[1]}", "--no-config"],
@@ -77,7 +87,7 @@ def start_game(s, env):
         s.origin = place
         return s.read_stable_board()
 
-    s.board = s.wait_for(seen, "the game's board did not appear")
+    s.board = s.wait_for(seen, "the game's board did not appear", START_TIMEOUT)
 
 
 def play_drag_and_collapse(s):
