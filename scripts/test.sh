@@ -25,8 +25,7 @@ suite() {
     (cd "$dir" && ctest --output-on-failure -j2 "${ctest_args[@]}")
 }
 
-# The Wayland end-to-end test is opt-in (ctest -L wayland): see tests/CMakeLists.txt.
-suite build-test -LE "long|wayland" --
+suite build-test -LE long --
 
 # The same tests against the Win32 backend, in a throw-away Wine session (prefix, Xvfb, openbox,
 # one wineserver), and the end-to-end tests against the .exe. The random play is shorter here:
