@@ -37,7 +37,8 @@ add_custom_command(OUTPUT ${QUILLOMAR_ICON_FILE}
     VERBATIM)
 
 set(QUILLOMAR_MANIFEST_FILE ${CMAKE_BINARY_DIR}/quillomar-2048.manifest)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/quillomar-2048.manifest.in ${QUILLOMAR_MANIFEST_FILE} @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/quillomar-2048.manifest.in ${QUILLOMAR_MANIFEST_FILE}
+               @ONLY)
 set(resource_script ${CMAKE_BINARY_DIR}/quillomar-2048.rc)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/quillomar-2048.rc.in ${resource_script} @ONLY)
 # The resource compiler reads the icon and the manifest by name; CMake does not see those reads.

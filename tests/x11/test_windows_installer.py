@@ -1,5 +1,5 @@
-"""The Windows installer under Wine, as a player uses it: a silent install (/S) for the current user,
-the Start-menu shortcut to the installed game (which shows its icon and none of its hidden
+"""The Windows installer under Wine, as a player uses it: a silent install (/S) for the current
+user, the Start-menu shortcut to the installed game (which shows its icon and none of its hidden
 buttons, and ends with exit code 0 on a right-click), the entry in Apps & features, and a silent
 uninstall that leaves nothing behind. Runs in the Wine prefix of scripts/wine-session.sh.
 
@@ -14,8 +14,7 @@ import subprocess
 import tempfile
 import time
 
-from xharness import (BACKGROUND, REACT_TIMEOUT, TILE_ORIGINS, TILE_SIZE, Session, check, log,
-                      run_cases)
+from xharness import BACKGROUND, TILE_ORIGINS, TILE_SIZE, Session, check, log, run_cases
 
 PRODUCT = "Quillomar 2048"
 PUBLISHER = "The Quillomar_2048 developers"
