@@ -1,13 +1,43 @@
-# Installing the game (the program, its menu entry and its icon) and packing it as a Debian package
-# with CPack: `cpack -G DEB` in the build tree. On Windows the game is the one .exe, packed in a
-# ZIP file: `cpack -G ZIP`.
+# Installing the game (the program, its menu entry, its icon and its licence) and packing it as a
+# Debian package with CPack: `cpack -G DEB` in the build tree. On Windows the game is the one .exe
+# with a README, its licence and the notices of the runtime linked into it, packed both as a ZIP
+# file (`cpack -G ZIP`) and as a per-user installer (`cpack -G NSIS`, Debian's nsis).
+set(CPACK_PACKAGE_NAME quillomar-2048)
+set(CPACK_PACKAGE_VENDOR "${QUILLOMAR_COPYRIGHT_HOLDER}")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 if(WIN32)
     install(TARGETS quillomar-2048 RUNTIME DESTINATION .)
-    set(CPACK_GENERATOR ZIP)
-    set(CPACK_PACKAGE_NAME quillomar-2048)
-    set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+    install(FILES ${CMAKE_CURRENT_LIST_DIR}/windows/README.txt DESTINATION .)
+    install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+    if(MINGW)
+        # The runtime's licences ask for their notices to travel with the program: they are taken
+        # from the installed toolchain's own record of them, so they match what was linked.
+        set(QUILLOMAR_MINGW_PACKAGE mingw-w64-x86-64-dev)
+        set(mingw_copyright /usr/share/doc/${QUILLOMAR_MINGW_PACKAGE}/copyright)
+        if(NOT EXISTS ${mingw_copyright})
+            message(FATAL_ERROR "The notices of the MinGW-w64 runtime are missing: "
+                                "${mingw_copyright} (Debian package ${QUILLOMAR_MINGW_PACKAGE}).")
+        endif()
+        file(READ ${mingw_copyright} QUILLOMAR_MINGW_NOTICES)
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${mingw_copyright})
+        configure_file(${CMAKE_CURRENT_LIST_DIR}/windows/THIRD-PARTY-NOTICES.txt.in
+                       ${CMAKE_BINARY_DIR}/THIRD-PARTY-NOTICES.txt @ONLY)
+        install(FILES ${CMAKE_BINARY_DIR}/THIRD-PARTY-NOTICES.txt DESTINATION .)
+    endif()
+    set(CPACK_GENERATOR ZIP NSIS)
     set(CPACK_SYSTEM_NAME windows-x86_64)
     set(CPACK_STRIP_FILES ON)
+    # The installer, from packaging/windows/NSIS.template.in: the game's name and icon, installed
+    # for the current user under %LOCALAPPDATA%\Programs.
+    set(CPACK_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/windows)
+    set(CPACK_PACKAGE_INSTALL_DIRECTORY "${QUILLOMAR_PRODUCT_NAME}")
+    set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY quillomar-2048)
+    set(CPACK_NSIS_PACKAGE_NAME "${QUILLOMAR_PRODUCT_NAME}")
+    set(CPACK_NSIS_DISPLAY_NAME "${QUILLOMAR_PRODUCT_NAME}")
+    set(CPACK_NSIS_INSTALLED_ICON_NAME quillomar-2048.exe)
+    set(CPACK_NSIS_MUI_ICON ${QUILLOMAR_ICON_FILE})
+    set(CPACK_NSIS_MUI_UNIICON ${QUILLOMAR_ICON_FILE})
+    set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
     include(CPack)
     return()
 endif()
@@ -16,10 +46,11 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/quillomar-2048.desktop DESTINATION ${CMA
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/quillomar-2048.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
+# Debian keeps a package's licence as usr/share/doc/PACKAGE/copyright.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quillomar-2048
+        RENAME copyright)
+
 set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME quillomar-2048)
-set(CPACK_PACKAGE_VENDOR "Quillomar_2048 maintainers")
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "sliding-tile puzzle on a 4 x 4 board")
 set(CPACK_PACKAGE_DESCRIPTION
     "Quillomar 2048 is a small desktop puzzle. The arrow keys or W, A, S and D slide every tile \

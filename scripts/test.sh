@@ -28,7 +28,9 @@ suite() {
 suite build-test -LE long --
 
 # The same tests against the Win32 backend, in a throw-away Wine session (prefix, Xvfb, openbox,
-# one wineserver), and the end-to-end tests against the .exe. The random play is shorter here:
+# one wineserver), the end-to-end tests against the .exe, and the packages: the .exe's resources
+# and the ZIP (windows_package_test), and the installer, installed, played from its Start-menu
+# shortcut and uninstalled under Wine (x11_windows_installer). The random play is shorter here:
 # every key costs Wine a few milliseconds more. The other end-to-end tests (window, held keys,
 # drags) pass under Wine too, with ctest -L x11 in build-windows; they are left to the Linux
 # suite here to keep the Windows part within its few minutes.

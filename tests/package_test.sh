@@ -2,7 +2,8 @@
 # Packs the game with CPack and checks the .deb as a user would get it: the control file's fields
 # and dependencies (against what dpkg-shlibdeps finds the binary needs), the program, menu entry
 # and icon inside, an entry that desktop-file-validate accepts and whose Exec and Icon name what
-# the package installs, and a program that unpacks executable. Nothing is installed on the machine.
+# the package installs, the licence where Debian keeps it, and a program that unpacks executable.
+# Nothing is installed on the machine.
 # Usage: package_test.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -55,7 +56,8 @@ done
 # ---- What the package holds
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
 for path in ./usr/bin/quillomar-2048 ./usr/share/applications/quillomar-2048.desktop \
-    ./usr/share/icons/hicolor/scalable/apps/quillomar-2048.svg; do
+    ./usr/share/icons/hicolor/scalable/apps/quillomar-2048.svg \
+    ./usr/share/doc/quillomar-2048/copyright; do
     grep -qx "$path" <<<"$contents" || fail "the package does not hold $path"
 done
 
@@ -76,6 +78,11 @@ if [[ -f $entry ]]; then
         fail "Exec '$(value Exec)' is not the installed program"
     [[ -f $root/usr/share/icons/hicolor/scalable/apps/$(value Icon).svg ]] ||
         fail "Icon '$(value Icon)' is not the installed icon"
+fi
+copyright="$root/usr/share/doc/quillomar-2048/copyright"
+if [[ -f $copyright ]]; then
+    grep -q "^MIT License" "$copyright" && grep -q "The Quillomar_2048 developers" "$copyright" ||
+        fail "usr/share/doc/quillomar-2048/copyright is not the game's MIT licence"
 fi
 icon="$root/usr/share/icons/hicolor/scalable/apps/quillomar-2048.svg"
 if [[ -f $icon ]]; then

@@ -328,6 +328,14 @@ bool RegisterClasses(HINSTANCE instance) {
     window.lpfnWndProc = WindowProc;
     window.hInstance = instance;
     window.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    // The program's icon, where its .exe carries one as icon 1: Explorer reads it from the file,
+    // but the taskbar and Alt+Tab take it from the window class (Wine's only from there).
+    window.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                 GetSystemMetrics(SM_CXICON),
+                                                 GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+    window.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                   GetSystemMetrics(SM_CXSMICON),
+                                                   GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
     window.lpszClassName = kWindowClass;
     WNDCLASSEXW label = window;
     label.lpfnWndProc = LabelProc;
