@@ -11,13 +11,12 @@ import desktops
 from test_moves import MOVE_KEYS
 from test_wayland import drag_window, find_window
 from test_wayland import start_game as wayland_start_game
-from xharness import (BACKGROUND, SETTLE, TILE_ORIGINS, TILE_SIZE, TITLE, WINDOW_SIZE, Session, TestFailure,
-                      check, count_tiles, format_board, is_lost, log, run_cases, seed_from_env)
+from xharness import (BACKGROUND, SETTLE, TILE_ORIGINS, TILE_SIZE, TITLE, WINDOW_SIZE, Session,
+                      TestFailure, check, count_tiles, format_board, is_lost, log, move,
+                      run_cases, seed_from_env)
 
 QUESTION_TITLE = "温馨提示!"
 WHITE = (255, 255, 255)
-# Keys sent at once while playing towards a lost board, between looks at the board.
-BURST = 12
 
 
 @dataclass
@@ -159,31 +158,61 @@ def check_keys(s):
         s.expect_move(key, direction)
 
 
+def sway_focused(desktop, name):
+    tree = json.loads(desktop.run("swaymsg", "-t", "get_tree", "--raw"))
+    nodes = [tree]
+    while nodes:
+        node = nodes.pop()
+        if node.get("name") == name and node.get("focused"):
+            return True
+        nodes += node.get("nodes", []) + node.get("floating_nodes", [])
+    return False
+
+
+def box_has_keyboard(s):
+    """Whether the question holds the keyboard focus, as the desktop tells it."""
+    if s.expected.platform == "wayland":
+        return sway_focused(s.desktop, QUESTION_TITLE)
+    focus = int(s.desktop.run("xdotool", "getwindowfocus").strip())
+    return focus in x_windows(s.desktop, QUESTION_TITLE)
+
+
 def box_rect(s):
     rects = window_rects(s, QUESTION_TITLE)
     return rects[0] if len(rects) == 1 else None
 
 
 def play_until_lost(s, rng):
-    """Plays random moves in bursts until the question comes; returns where it stands. Keys of a
-    burst sent after it came only move the focus between its buttons."""
-    keys = [k for k, _ in MOVE_KEYS[:4]]
+    """Plays random moves until the board is lost and the question comes; returns where it
+    stands. A move adds at most one tile, so a burst of keys a few short of filling the board
+    cannot lose it before its last key: no key follows the question, as none would from a
+    player, and a desktop that keeps focus from a window while the player types elsewhere gives
+    it to the question. Near the end each key is one that changes the board, and the board is
+    read once it shows the change."""
+    board = s.board
+    for _ in range(400):
+        burst = 15 - count_tiles(board)
+        if burst > 1:
+            s.xdotool("key", "--delay", "10",
+                      *(rng.choice(MOVE_KEYS[:4])[0] for _ in range(burst)))
+            changed = s.read_stable_board
+        else:
+            before = board
+            s.key(rng.choice([k for k, d in MOVE_KEYS[:4] if move(before, d) != before]))
 
-    def box_or_board():
-        rect = box_rect(s)
-        if rect is not None:
-            return "box", rect
-        board = s.read_stable_board()
-        return ("board", board) if board is not None else None
-    for _ in range(100):
-        s.xdotool("key", "--delay", "20", *(rng.choice(keys) for _ in range(BURST)))
-        what, seen = s.wait_for(box_or_board, "neither the board nor the question can be seen")
-        if what == "box":
-            return seen
-        if is_lost(seen):
+            def changed():
+                now = s.read_board()
+                return now if now is not None and now != before else None
+        # The question, standing over the board, may come before the board is read.
+        board = s.wait_for(lambda: box_rect(s) or changed(),
+                           "neither the board nor the question can be seen")
+        if isinstance(board, tuple):
+            return board
+        if is_lost(board):
+            s.board = board
             return s.wait_for(lambda: box_rect(s), "the board is lost and no question came\n" +
-                              format_board(seen))
-    raise TestFailure("the board was not lost after many keys\n" + format_board(seen))
+                              format_board(board))
+    raise TestFailure("the board was not lost after many keys\n" + format_board(board))
 
 
 def box_gone(s, what):
@@ -210,6 +239,7 @@ def rightmost_button(s, rect):
 def check_end_box(s):
     rng = random.Random(seed_from_env())
     play_until_lost(s, rng)
+    s.wait_for(lambda: box_has_keyboard(s), "the question did not take the keyboard")
     # Escape answers No: the board stays as it was.
     s.xdotool("key", "Escape")
     box_gone(s, "Escape")
@@ -247,6 +277,10 @@ def check_without_xauthority(s):
     if not s.desktop.env.get("XAUTHORITY"):
         log("    the session's X display needs no authority file: nothing to check")
         return
+    if s.game_running():
+        # Left by a collapse that did not end it: it would hide the next one.
+        s.game.kill()
+        s.game.wait()
     env = dict(s.desktop.env)
     del env["XAUTHORITY"]
     start_game(s, env)
