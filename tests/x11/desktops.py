@@ -72,7 +72,7 @@ def session_env(s, env_file):
     """Waits for the environment a compositor handed to the program it started for the test
     (written by helper_script) and returns it; the helper is ended with the session."""
     def written():
-        for server in s.servers:
+        for server in (p for p in s.servers if isinstance(p, subprocess.Popen)):
             check(server.poll() is None, f"{server.args[-1]} exited with {server.returncode}")
         return os.path.exists(env_file)
     s.wait_for(written, "the desktop did not start its session's first program", timeout=60)
@@ -81,6 +81,26 @@ def session_env(s, env_file):
     env = dict(field.decode(errors="replace").split("=", 1) for field in fields if b"=" in field)
     s.servers.insert(0, Started(int(env.pop("QUILLOMAR_HELPER_PID"))))
     return env
+
+
+def with_session_bus(s, command, log_name, env):
+    """Starts a desktop in a session bus of its own. dbus-run-session does not pass on the end
+    of the session: the desktop and the bus are ended with the session, each by its process id."""
+    runner = subprocess.Popen(["dbus-run-session", "--", *command], env=env,
+                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                              stderr=s._log(log_name))
+    s.servers.append(runner)
+
+    def children():
+        try:
+            with open(f"/proc/{runner.pid}/task/{runner.pid}/children") as f:
+                pids = [int(v) for v in f.read().split()]
+        except OSError:
+            return None
+        return pids if len(pids) == 2 else None  # the bus and the desktop
+    for pid in s.wait_for(children, f"dbus-run-session did not start {command[0]}"):
+        s.servers.insert(0, Started(pid))
+    return runner
 
 
 def helper_script(folder):
@@ -98,9 +118,7 @@ def helper_script(folder):
 def start_x_window_manager(s, command, name):
     """An X11 window manager on the Xvfb itself, up once it has named itself on the root."""
     env = dict(s.env, XDG_CONFIG_HOME=os.path.join(s.tmp, "config"), HOME=s.tmp)
-    s.wm = subprocess.Popen(["dbus-run-session", "--", *command], env=env,
-                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                            stderr=s._log(f"{name}.log"))
+    s.wm = with_session_bus(s, command, f"{name}.log", env)
     s.wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in s.x("xprop", "-root"),
                f"{name} did not start", timeout=60)
     return Desktop(dict(s.env))
@@ -123,13 +141,10 @@ def start_kwin_wayland(s):
     os.chmod(binary, 0o755)
     helper, env_file = helper_script(s.tmp)
     env = dict(s.env, XDG_CONFIG_HOME=os.path.join(s.tmp, "config"), HOME=s.tmp)
-    s.servers.append(subprocess.Popen(
-        ["dbus-run-session", "--", binary, "--x11-display", s.display, "--xwayland",
-         "--socket", "quillomar-kwin", "--width", str(OUTPUT[0]), "--height", str(OUTPUT[1]),
-         "--no-lockscreen", "--no-global-shortcuts", "--no-kactivities",
-         helper],
-        env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-        stderr=s._log("kwin_wayland.log")))
+    with_session_bus(
+        s, [binary, "--x11-display", s.display, "--xwayland", "--socket", "quillomar-kwin",
+            "--width", str(OUTPUT[0]), "--height", str(OUTPUT[1]), "--no-lockscreen",
+            "--no-global-shortcuts", "--no-kactivities", helper], "kwin_wayland.log", env)
     return Desktop(session_env(s, env_file))
 
 
@@ -138,11 +153,8 @@ def start_mutter(s):
     # Its nested output takes the size of its one dummy monitor.
     env = dict(s.env, XDG_CONFIG_HOME=os.path.join(s.tmp, "config"), HOME=s.tmp,
                MUTTER_DEBUG_DUMMY_MODE_SPECS=f"{OUTPUT[0]}x{OUTPUT[1]}")
-    s.servers.append(subprocess.Popen(
-        ["dbus-run-session", "--", "mutter", "--nested", "--wayland",
-         "--wayland-display", "quillomar-mutter", "--", helper],
-        env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-        stderr=s._log("mutter.log")))
+    with_session_bus(s, ["mutter", "--nested", "--wayland", "--wayland-display",
+                         "quillomar-mutter", "--", helper], "mutter.log", env)
     return Desktop(session_env(s, env_file))
 
 
