@@ -1,4 +1,4 @@
-"""The game in a Wayland session, in a nested weston on the test's own Xvfb. Where weston's Xwayland offers an X display, the game takes it although a Wayland socket is there too; where only Wayland is reachable (Qt's Wayland platform chosen, or DISPLAY naming no server), it runs on Wayland: the compositor moves it on a drag, its corners are cut in what it draws, and it prints nothing per click. In each it starts, plays, moves by a drag and exits 0 on the right-click collapse."""
+"""The game in a Wayland session, in a nested weston on the test's own Xvfb. Where weston's Xwayland offers an X display, the game still takes Wayland, because weston's X window manager keeps no window above the others; it runs on X when Qt's X platform is chosen. Where only Wayland is reachable (Qt's Wayland platform chosen, or DISPLAY naming no server), it runs on Wayland: the compositor moves it on a drag, its corners are cut in what it draws, and it prints nothing per click. In each it starts, plays, moves by a drag and exits 0 on the right-click collapse."""
 
 import os
 import re
@@ -74,9 +74,12 @@ def find_window(s):
     return left, top
 
 
-def start_game(s, env):
+def start_game(s, env, **popen_args):
+    """Starts the game with this environment (and, say, as another user) and waits until its
+    board can be read."""
     s.game = subprocess.Popen([s.binary], env=env, stdin=subprocess.DEVNULL,
-                              stdout=subprocess.DEVNULL, stderr=s._log(s.game_stderr_path))
+                              stdout=subprocess.DEVNULL, stderr=s._log(s.game_stderr_path),
+                              **popen_args)
 
     def seen():
         check(s.game_running(),
@@ -111,15 +114,32 @@ def wayland_env(s, **changes):
     return env
 
 
+def game_windows_on(s, display):
+    return subprocess.run(["xdotool", "search", "--name", f"^{TITLE}$"],
+                          env=dict(s.env, DISPLAY=display), capture_output=True, text=True,
+                          timeout=30).stdout.split()
+
+
 def under_xwayland(binary):
     with Session(binary) as s:
         xwayland = start_weston(s)
-        # Both displays are offered, the platform is left to the game.
+        # Qt's X platform chosen, with both displays offered.
+        start_game(s, dict(s.env, DISPLAY=xwayland, WAYLAND_DISPLAY=SOCKET,
+                           QT_QPA_PLATFORM="xcb"))
+        check(game_windows_on(s, xwayland),
+              "the game did not open its window on Xwayland's X display")
+        play_drag_and_collapse(s)
+
+
+def both_offered(binary):
+    with Session(binary) as s:
+        xwayland = start_weston(s)
+        # The platform is left to the game. weston's X window manager keeps no window above the
+        # others (it does not list _NET_WM_STATE_ABOVE), so the game takes Wayland.
         start_game(s, dict(s.env, DISPLAY=xwayland, WAYLAND_DISPLAY=SOCKET))
-        ids = subprocess.run(["xdotool", "search", "--name", f"^{TITLE}$"],
-                             env=dict(s.env, DISPLAY=xwayland), capture_output=True, text=True,
-                             timeout=30).stdout.split()
-        check(ids, "the game did not open its window on Xwayland's X display")
+        check(not game_windows_on(s, xwayland),
+              "the game opened its window on X, where weston keeps nothing above")
+        corners_cut(s)
         play_drag_and_collapse(s)
 
 
@@ -152,7 +172,8 @@ def stale_display_with_wayland(binary):
 
 if __name__ == "__main__":
     run_cases([
-        ("under Xwayland", under_xwayland),
+        ("under Xwayland, chosen", under_xwayland),
+        ("both offered: Wayland, as weston keeps nothing above on X", both_offered),
         ("native Wayland, chosen", native_wayland),
         ("stale DISPLAY and a Wayland socket", stale_display_with_wayland),
     ])
