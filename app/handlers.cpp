@@ -16,6 +16,9 @@ constexpr std::string_view kQuestionTitle = "温馨提示!";
 constexpr std::string_view kLostText = "Sorry你输了，是否再来一次？";
 constexpr std::string_view kWonText = "恭喜你赢了!!!，是否再来一次？";
 constexpr int kQuestionFlags = tk::kMsgYesNo | tk::kMsgIconInformation;
+// StartFadeIn takes any step below 1 as its default of 5 a step.
+constexpr int kDefaultFadeStep = 0;
+constexpr int kCornerSize = 9;  // the ellipse that rounds each corner, in pixels
 
 using Move = void (engine::GameBoard::*)();
 struct MoveKey {
@@ -40,8 +43,8 @@ void OnMainWindowCreated() {
     // The window effects come first, so the window is placed and nearly transparent before
     // anything is drawn into it.
     CentreWindow(mainWindow);
-    StartFadeIn(tk::WindowHandle(mainWindow), 0);
-    RoundWindowCorners(tk::WindowHandle(mainWindow), 9);
+    StartFadeIn(tk::WindowHandle(mainWindow), kDefaultFadeStep);
+    RoundWindowCorners(tk::WindowHandle(mainWindow), kCornerSize);
     ui::ColourBackground(mainWindow);
     ui::BuildTileGrid(mainWindow, tileGrid);
     theBoard->Attach(tileGrid);

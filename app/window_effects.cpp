@@ -3,7 +3,6 @@
 #include "app/window_effects.h"
 
 #include "app/startup.h"
-#include "toolkit/win32_shape.h"
 
 namespace app {
 
@@ -16,6 +15,7 @@ namespace {
 constexpr double kHorizontalDivisor = 2;
 constexpr double kVerticalDivisor = 4;
 constexpr std::int32_t kStartAlpha = 2;
+constexpr std::int32_t kOpaque = 255;
 constexpr std::int32_t kDefaultStep = 5;
 constexpr int kFadePauseMs = 10;
 constexpr int kShrinkSize = 4;
@@ -30,6 +30,15 @@ void Shrink(tk::ControlRef window, tk::Prop sizeProperty, tk::Prop edgeProperty)
                           tk::ReadProperty(window, sizeProperty) - kShrinkSize);
         tk::WriteProperty(window, edgeProperty,
                           tk::ReadProperty(window, edgeProperty) + kShrinkPosition);
+    }
+}
+
+// Starts the next step of the fade on a thread of its own. Where no thread can start, the window
+// is made opaque at once: left see-through, it would still stay on top and take every key and
+// click.
+void ContinueFade() {
+    if (!tk::StartThread(FadeStep)) {
+        tk::SetWindowAlpha(fadeWindow, kOpaque);
     }
 }
 
@@ -55,31 +64,23 @@ void StartFadeIn(tk::NativeHandle window, int step) {
     fadeStep = step < 1 ? kDefaultStep : step;
     fadeWindow = window;
     tk::SetWindowAlpha(window, kStartAlpha);
-    tk::StartThread(FadeStep);
+    ContinueFade();
 }
 
 void FadeStep() {
     // No loop and no timer: each step is a short thread that starts the next one. The last value
     // may pass 255; the toolkit takes anything above 255 as fully opaque.
-    if (fadeAlpha >= 255) {
+    if (fadeAlpha >= kOpaque) {
         return;
     }
     fadeAlpha += fadeStep;
     tk::SetWindowAlpha(fadeWindow, fadeAlpha);
     tk::SleepMs(kFadePauseMs);
-    tk::StartThread(FadeStep);
+    ContinueFade();
 }
 
 void RoundWindowCorners(tk::NativeHandle window, int cornerSize) {
-    const auto hwnd = reinterpret_cast<HWND>(window);
-    RECT rect{};
-    GetWindowRect(hwnd, &rect);
-    const int width = static_cast<int>(rect.right - rect.left);
-    const int height = static_cast<int>(rect.bottom - rect.top);
-    // The region stops one pixel short of its right and bottom corner, hence the + 1.
-    HRGN region = CreateRoundRectRgn(0, 0, width + 1, height + 1, cornerSize, cornerSize);
-    // The window owns the region from here on; the results are not needed.
-    SetWindowRgn(hwnd, region, 1);
+    tk::RoundCorners(window, cornerSize);
 }
 
 void OnTileRightReleased(int /*x*/, int /*y*/, int /*modifiers*/) {

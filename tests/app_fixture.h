@@ -1,5 +1,6 @@
-// The game as start-up leaves it, on the offscreen platform: the globals built, the main window
-// loaded by its creation handler, and a board that logs which operations the handlers call.
+// The game as start-up leaves it, on the test platform (Qt offscreen, or Win32 under Wine): the
+// globals built, the main window loaded by its creation handler, and a board that logs which
+// operations the handlers call.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -79,6 +79,21 @@ TEST(FadeIn, AppliesEveryStepInOrderOnTheGuiThreadOverHalfASecond) {
     app::ReleaseGlobals();
 }
 
+// Without a thread for the next step the fade cannot go on: the window is made opaque at once, at
+// the start or at any step, rather than left see-through, on top and taking the keys.
+TEST(FadeIn, WithoutAThreadTheWindowIsOpaque) {
+    tk::testing::RefuseThreads(true);
+    app::OpenGame();
+    EXPECT_EQ(tk::testing::WindowAlpha(app::mainWindow), 255) << "at the start";
+    app::fadeAlpha = 100;
+    app::FadeStep();
+    EXPECT_EQ(tk::testing::WindowAlpha(app::mainWindow), 255) << "at a step";
+    tk::testing::RefuseThreads(false);
+    tk::testing::RequestClose(app::mainWindow);
+    tk::testing::ProcessEvents();
+    app::ReleaseGlobals();
+}
+
 // The platform's own region decides the exact pixels (Windows cuts a pixel more of the outer row
 // than the stand-in elsewhere), so this asks what the player sees: each corner cut off by a
 // rounding no bigger than the 9-pixel ellipse asked for, the four corners alike, and the middle of

@@ -37,6 +37,31 @@ TEST_F(SpawnTest, GeneratorSeededWithOneFirstGives41) {
     EXPECT_EQ(tk::RandomInt(0, 32767), 41);
 }
 
+// The draw is 15 bits wide, and a range is lower plus the draw modulo its size: a range wider
+// than 32768 values yields only its first 32768. Seed 1 first draws 41.
+TEST_F(SpawnTest, RangeIsLowerPlusTheDrawModuloItsSize) {
+    struct Range {
+        int lower;
+        int upper;
+        int firstWithSeedOne;
+    };
+    const Range ranges[] = {{0, 32767, 41}, {100, 2147483647, 141},
+                            {1, 4, 2},      {1, 2, 2},
+                            {0, 40, 0},     {7, 7, 7},
+                            {-5, 3, 1},     {9, 1, 6}};
+    for (const Range& r : ranges) {
+        tk::SeedRandom(1);
+        EXPECT_EQ(tk::RandomInt(r.lower, r.upper), r.firstWithSeedOne)
+            << r.lower << " to " << r.upper;
+    }
+    tk::SeedRandom(12345);
+    for (int i = 0; i < 10000; ++i) {
+        const int drawn = tk::RandomInt(1000, 2147483647);
+        ASSERT_GE(drawn, 1000);
+        ASSERT_LE(drawn, 1000 + 32767);
+    }
+}
+
 TEST_F(SpawnTest, SeedIsTickPlusCounter) {
     FreezeClockAt(1000);
     tk::SeedRandom();

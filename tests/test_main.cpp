@@ -1,10 +1,6 @@
 // Shared main of the test programs: the toolkit is started once per process, as the game does,
 // with the test hooks in place.
 #include <gtest/gtest.h>
-#ifndef _WIN32
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 #include <cstdint>
 #include <cstdio>
@@ -31,14 +27,6 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     // The GUI library runs threads of its own; forked death-test children must re-execute.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-#ifndef _WIN32
-    // Qt warns on every start without a runtime folder, and tests read stderr.
-    if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
-        static const std::string dir = "/tmp/quillomar-test-runtime-" + std::to_string(getuid());
-        mkdir(dir.c_str(), 0700);
-        setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    }
-#endif
     if (GTEST_FLAG_GET(list_tests)) {
         return RUN_ALL_TESTS();
     }

@@ -1,7 +1,10 @@
-// The toolkit on Qt's offscreen platform: properties, copies and stacking, message boxes, keys,
-// opacity from other threads, the exit list and fatal errors.
+// The toolkit through its test hooks, the same tests on every backend (Qt's offscreen platform,
+// Win32 under Wine): properties, copies and stacking, mouse routing, message boxes, keys, opacity
+// from other threads, paint counts, the exit list and fatal errors.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -39,7 +42,8 @@ void RecordCreated() {
 
 constexpr tk::Binding kWindowBindings[] = {{tk::Event::kCreated, "created"},
                                            {tk::Event::kKeyReleased, "key"},
-                                           {tk::Event::kLeftPressed, "press"}};
+                                           {tk::Event::kLeftPressed, "press"},
+                                           {tk::Event::kRightReleased, "right"}};
 constexpr tk::Binding kTileBindings[] = {{tk::Event::kRightReleased, "right"}};
 constexpr tk::Binding kButtonBindings[] = {{tk::Event::kClicked, "click"}};
 
@@ -198,20 +202,65 @@ TEST_F(Toolkit, BackgroundCoversTheButton) {
     EXPECT_EQ(tk::testing::ControlAt(window, 110, 110), background);
 }
 
-TEST_F(Toolkit, LeftPressOnLabelOrWindowRaisesNoEvent) {
-    tk::testing::SendMouse(background, tk::Event::kLeftPressed, 3, 4);
-    tk::testing::SendMouse(background, tk::Event::kLeftReleased, 3, 4);
-    tk::testing::SendMouse(window, tk::Event::kLeftPressed, 3, 4);
-    tk::testing::SendMouse(window, tk::Event::kLeftReleased, 3, 4);
+// Mouse events as a player makes them, on the window or one of its controls.
+enum class Target { kWindow, kBackground, kButton };
+
+struct MouseStep {
+    tk::Event event;
+    int x;
+    int y;
+};
+
+struct MouseCase {
+    const char* name;
+    Target target;
+    std::vector<MouseStep> steps;
+    std::vector<std::string> expected;  // after "created"
+};
+
+class MouseRouting : public Toolkit, public testing::WithParamInterface<MouseCase> {};
+
+TEST_P(MouseRouting, RaisesTheBoundHandlersOnly) {
+    const MouseCase& c = GetParam();
+    const ControlRef target = c.target == Target::kWindow       ? window
+                              : c.target == Target::kBackground ? background
+                                                                : button;
+    for (const MouseStep& step : c.steps) {
+        tk::testing::SendMouse(target, step.event, step.x, step.y);
+    }
     tk::testing::ProcessEvents();
-    EXPECT_EQ(events, std::vector<std::string>{"created"});
+    std::vector<std::string> expected{"created"};
+    expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+    EXPECT_EQ(events, expected);
 }
 
-TEST_F(Toolkit, ButtonClickRunsItsHandler) {
-    tk::testing::SendMouse(button, tk::Event::kLeftPressed, 5, 5);
-    tk::testing::SendMouse(button, tk::Event::kLeftReleased, 5, 5);
-    EXPECT_EQ(events.back(), "click");
-}
+using tk::Event;
+INSTANTIATE_TEST_SUITE_P(
+    Toolkit, MouseRouting,
+    testing::Values(
+        // With drag-anywhere on, a left press moves the window and raises nothing.
+        MouseCase{"LeftOnLabelRaisesNothing",
+                  Target::kBackground,
+                  {{Event::kLeftPressed, 3, 4}, {Event::kLeftReleased, 3, 4}},
+                  {}},
+        MouseCase{"LeftOnWindowRaisesNothing",
+                  Target::kWindow,
+                  {{Event::kLeftPressed, 3, 4}, {Event::kLeftReleased, 3, 4}},
+                  {}},
+        MouseCase{"ButtonClickRunsItsHandler",
+                  Target::kButton,
+                  {{Event::kLeftPressed, 5, 5}, {Event::kLeftReleased, 5, 5}},
+                  {"click"}},
+        MouseCase{"RightReleaseOverTheWindowCounts",
+                  Target::kWindow,
+                  {{Event::kRightPressed, 5, 5}, {Event::kRightReleased, 6, 7}},
+                  {"right 6,7"}},
+        // As a click: the release counts only over where the button went down.
+        MouseCase{"RightReleaseOutsideTheWindowDoesNot",
+                  Target::kWindow,
+                  {{Event::kRightPressed, 5, 5}, {Event::kRightReleased, 250, 7}},
+                  {}}),
+    CaseName());
 
 struct KeyCase {
     const char* name;
@@ -245,25 +294,54 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Escape", vk::kEscape, 0, "key 27 0"}, KeyCase{"Tab", vk::kTab, 0, "key 9 0"}),
     CaseName());
 
-TEST_F(Toolkit, HeldKeyRaisesOneRelease) {
-    tk::testing::SendKey(window, vk::kD, 0, false);
-    for (int i = 0; i < 5; ++i) {
-        tk::testing::SendKey(window, vk::kD, 0, true, true);
-        tk::testing::SendKey(window, vk::kD, 0, false, true);
+// Presses and releases as the platform sends them, in order.
+struct KeyStep {
+    int virtualKey;
+    bool release;
+    bool autoRepeat = false;
+};
+
+struct KeySequenceCase {
+    const char* name;
+    std::vector<KeyStep> steps;
+    std::vector<std::string> expected;  // after "created"
+};
+
+class KeySequences : public Toolkit, public testing::WithParamInterface<KeySequenceCase> {};
+
+TEST_P(KeySequences, EachKeyCountsOnceOnItsRelease) {
+    const KeySequenceCase& c = GetParam();
+    for (const KeyStep& step : c.steps) {
+        tk::testing::SendKey(window, step.virtualKey, 0, step.release, step.autoRepeat);
     }
-    tk::testing::SendKey(window, vk::kD, 0, true);
-    EXPECT_EQ(events, (std::vector<std::string>{"created", "key 68 0"}));
+    std::vector<std::string> expected{"created"};
+    expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+    EXPECT_EQ(events, expected);
 }
 
-TEST_F(Toolkit, QuickKeystrokesEachCountInOrder) {
-    tk::testing::SendKey(window, vk::kA, 0, false);
-    tk::testing::SendKey(window, vk::kD, 0, false);
-    tk::testing::SendKey(window, vk::kA, 0, true);
-    tk::testing::SendKey(window, vk::kW, 0, false);
-    tk::testing::SendKey(window, vk::kD, 0, true);
-    tk::testing::SendKey(window, vk::kW, 0, true);
-    EXPECT_EQ(events, (std::vector<std::string>{"created", "key 65 0", "key 68 0", "key 87 0"}));
+// A held key repeats: X sends release/press pairs flagged as repeats, Windows repeated presses.
+std::vector<KeyStep> HeldD() {
+    std::vector<KeyStep> steps{{vk::kD, false}};
+    for (int i = 0; i < 5; ++i) {
+        steps.push_back({vk::kD, true, true});
+        steps.push_back({vk::kD, false, true});
+    }
+    steps.push_back({vk::kD, true});
+    return steps;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Toolkit, KeySequences,
+    testing::Values(KeySequenceCase{"HeldKeyRaisesOneRelease", HeldD(), {"key 68 0"}},
+                    KeySequenceCase{"QuickKeystrokesEachCountInOrder",
+                                    {{vk::kA, false},
+                                     {vk::kD, false},
+                                     {vk::kA, true},
+                                     {vk::kW, false},
+                                     {vk::kD, true},
+                                     {vk::kW, true}},
+                                    {"key 65 0", "key 68 0", "key 87 0"}}),
+    CaseName());
 
 TEST_F(Toolkit, EscapeDoesNotCloseTheWindow) {
     tk::testing::TypeKey(window, vk::kEscape);
@@ -337,9 +415,76 @@ TEST_F(Toolkit, AlphaFromAChainOfThreadsAppliesInOrder) {
     EXPECT_EQ(tk::testing::WindowAlpha(window), 255);
 }
 
+std::atomic<bool> alphaSent{false};
+
+// A change from another thread for a window that is gone by the time it lands is dropped, and so
+// nobody hears of it.
+TEST_F(Toolkit, AlphaForAWindowThatIsGoneIsDroppedUnreported) {
+    applied.clear();
+    alphaWindow = tk::WindowHandle(window);
+    tk::testing::RequestClose(window);
+    tk::testing::ProcessEvents();
+    ASSERT_FALSE(tk::testing::WindowExists(window));
+    tk::testing::SetAlphaObserver([](tk::NativeHandle, int alpha) { applied.push_back(alpha); });
+    alphaSent = false;
+    ASSERT_TRUE(tk::StartThread([] {
+        tk::SetWindowAlpha(alphaWindow, 100);
+        alphaSent = true;
+    }));
+    for (int i = 0; i < 500 && !alphaSent; ++i) {
+        tk::testing::ProcessEvents(10);
+    }
+    tk::testing::ProcessEvents();  // the change was queued before the flag was set
+    tk::testing::SetAlphaObserver(nullptr);
+    ASSERT_TRUE(alphaSent);
+    EXPECT_EQ(applied, std::vector<int>{});
+}
+
+// The window of the form below, and its labels' paint counts as its creation handler saw them:
+// before the window is shown, so before anything of it painted.
+ControlRef countedWindow;
+std::vector<int> paintsAtCreation;
+
+void CountPaints() {
+    for (const char* name : {"tile", "background"}) {
+        paintsAtCreation.push_back(tk::testing::PaintCount(tk::FindControl(countedWindow, name)));
+    }
+}
+
+// A label's paints are counted from its making: a label made where a destroyed one stood (the
+// same address, as the allocator likes to give) starts from 0.
+TEST_F(Toolkit, PaintCountOfANewLabelStartsFromZero) {
+    for (int i = 0; i < 500 && tk::testing::PaintCount(background) == 0; ++i) {
+        tk::testing::ProcessEvents(10);
+    }
+    ASSERT_GT(tk::testing::PaintCount(background), 0);
+    tk::testing::RequestClose(window);
+    tk::testing::ProcessEvents();
+
+    static constexpr tk::Binding kCounting[] = {{tk::Event::kCreated, "count"}};
+    tk::WindowForm counting = kForm;
+    counting.bindings = kCounting;
+    std::vector<tk::HandlerEntry> handlers(std::begin(kHandlers), std::end(kHandlers));
+    handlers.push_back({"count", tk::PlainHandler{CountPaints}});
+    paintsAtCreation.clear();
+    tk::LoadWindow(countedWindow, counting, handlers);
+    window = countedWindow;  // closed as the fixture's own
+    EXPECT_EQ(paintsAtCreation, (std::vector<int>{0, 0}));
+}
+
 TEST_F(Toolkit, ScreenSizeIsPositive) {
     EXPECT_GT(tk::ScreenWidth(), 0);
     EXPECT_GT(tk::ScreenHeight(), 0);
+}
+
+// Run by CTest a second time on a platform without any screen, as after the last monitor is
+// unplugged; skipped in any other run.
+TEST(NoScreen, SizeIsZero) {
+    if (std::getenv("QUILLOMAR_NO_SCREEN") == nullptr) {
+        GTEST_SKIP() << "needs a platform without screens (QUILLOMAR_NO_SCREEN=1)";
+    }
+    EXPECT_EQ(tk::ScreenWidth(), 0);
+    EXPECT_EQ(tk::ScreenHeight(), 0);
 }
 
 TEST(SleepMs, NegativeCountsAsZero) {
@@ -398,7 +543,7 @@ struct FatalCase {
 
 class FatalPaths : public testing::TestWithParam<FatalCase> {};
 
-TEST_P(FatalPaths, ExitWith255WithoutRunningExitRoutines) {
+TEST_P(FatalPaths, ExitWithTheFatalCodeWithoutRunningExitRoutines) {
     const FatalCase c = GetParam();
     EXPECT_EXIT(
         {
@@ -444,10 +589,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Run by CTest a second time with LANG=zh_CN.UTF-8; skipped in any other language.
 TEST_F(Toolkit, BoxButtonsSpeakThePlayersLanguage) {
-#ifdef _WIN32
-    GTEST_SKIP() << "Windows labels box buttons in the system's display language, which LANG does "
-                    "not choose (Wine follows LANG only where the host has that locale installed)";
-#endif
+    if (!tk::testing::BoxButtonsFollowLang()) {
+        GTEST_SKIP() << "this platform labels box buttons in a language LANG does not choose";
+    }
     const char* lang = std::getenv("LANG");
     if (lang == nullptr || std::string(lang).rfind("zh_CN", 0) != 0) {
         GTEST_SKIP() << "needs LANG=zh_CN.UTF-8";

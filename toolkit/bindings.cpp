@@ -1,4 +1,4 @@
-// Binding a form's handlers by name, the same for every backend.
+// A form's names, the same for every backend: handlers bound by name, controls found by name.
 #include "toolkit/bindings.h"
 
 #include <string>
@@ -6,6 +6,21 @@
 
 namespace tk::detail {
 namespace {
+
+// Where a mouse event's handler is kept, named event by event.
+MouseHandler& MouseSlot(Event event, EventHandlers& target) {
+    switch (event) {
+        case Event::kLeftPressed:
+            return target.leftPressed;
+        case Event::kLeftReleased:
+            return target.leftReleased;
+        case Event::kRightPressed:
+            return target.rightPressed;
+        case Event::kRightReleased:
+        default:  // only mouse events are asked for
+            return target.rightReleased;
+    }
+}
 
 bool BindHandler(const Binding& binding, std::span<const HandlerEntry> handlers,
                  EventHandlers& target) {
@@ -39,10 +54,7 @@ bool BindHandler(const Binding& binding, std::span<const HandlerEntry> handlers,
                 if (mouse == nullptr) {
                     return false;
                 }
-                MouseHandler* targets[] = {&target.leftPressed, &target.leftReleased,
-                                           &target.rightPressed, &target.rightReleased};
-                *targets[static_cast<int>(binding.event) - static_cast<int>(Event::kLeftPressed)] =
-                    *mouse;
+                MouseSlot(binding.event, target) = *mouse;
                 return true;
             }
         }
@@ -66,3 +78,18 @@ EventHandlers BindAll(std::string_view owner, std::span<const Binding> bindings,
 }
 
 }  // namespace tk::detail
+
+namespace tk {
+
+ControlRef FindControl(ControlRef window, std::string_view name) {
+    const int slots = detail::ControlSlots(window);
+    for (int id = 1; id <= slots; ++id) {
+        const ControlRef control{window.window, id};
+        if (detail::ControlName(control) == name) {
+            return control;
+        }
+    }
+    FatalError("no control named " + std::string(name));
+}
+
+}  // namespace tk

@@ -1,7 +1,8 @@
-// The handlers a form binds to the events of a window or control, by name. Internal to the
-// toolkit and the same for every backend.
+// The names a form gives: the handlers it binds to the events of a window or control, and the
+// names its controls are found by. Internal to the toolkit and the same for every backend.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -24,5 +25,13 @@ struct EventHandlers {
 // that names a handler of the wrong kind for its event, is fatal: the window cannot be loaded.
 EventHandlers BindAll(std::string_view owner, std::span<const Binding> bindings,
                       std::span<const HandlerEntry> handlers);
+
+// ---- What each backend supplies (its registry.cpp) ----
+
+// How many controls the window has had: ids 1 to this, some of which may be gone. An unknown
+// window is fatal.
+int ControlSlots(ControlRef window);
+// The form name of a control (empty for a copy); none once the control is gone.
+std::optional<std::string_view> ControlName(ControlRef control);
 
 }  // namespace tk::detail

@@ -1,8 +1,11 @@
-// The exit-routine list and the error line, the same on every platform.
+// The ways out, the same on every platform: the exit-routine list, ExitProgram and FatalError, and
+// the error line. The backend only flushes what it holds and shows the fatal box.
 #include "toolkit/exits.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace tk {
@@ -12,6 +15,10 @@ std::vector<void (*)()>& ExitRoutines() {
     static std::vector<void (*)()> routines;
     return routines;
 }
+
+// Set by the first fatal error that shows its box: an error inside the box's own loop ends the
+// program without a second one.
+bool inFatal = false;
 
 }  // namespace
 
@@ -28,6 +35,27 @@ void AddExitRoutine(void (*routine)()) {
     if (std::find(routines.begin(), routines.end(), routine) == routines.end()) {
         routines.push_back(routine);
     }
+}
+
+void ExitProgram(int code) {
+    detail::RunExitRoutines();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    detail::FlushPlatformOutput();
+    // Windows are not torn down from inside their own handlers; the process's end frees them,
+    // and the other threads (a fade step, say) end with it.
+    std::_Exit(code);
+}
+
+void FatalError(std::string_view message) {
+    detail::DropExitRoutines();
+    detail::PrintError("fatal error: " + std::string(message));
+    // A box belongs to the GUI thread; from any other the error line is all the player gets.
+    if (!inFatal && detail::IsGuiThread()) {
+        inFatal = true;
+        detail::ShowFatalBox(message);
+    }
+    std::_Exit(detail::kFatalExitCode);
 }
 
 namespace detail {

@@ -22,10 +22,17 @@ std::uint32_t& GeneratorState() {
 
 namespace {
 
+constexpr std::uint32_t kMultiplier = 214013u;
+constexpr std::uint32_t kIncrement = 2531011u;
+constexpr int kOutputShift = 16;
+constexpr std::uint32_t kLargestOutput = 0x7FFFu;  // 15 bits: bits 16 to 30 of the state
+constexpr long long kLargestUpper = 2147483647LL;
+constexpr long long kLargestSpan = 2147483646LL;
+
 int NextOutput() {
     std::uint32_t& state = detail::GeneratorState();
-    state = state * 214013u + 2531011u;
-    return static_cast<int>((state >> 16) & 0x7FFFu);
+    state = state * kMultiplier + kIncrement;
+    return static_cast<int>((state >> kOutputShift) & kLargestOutput);
 }
 
 }  // namespace
@@ -47,7 +54,7 @@ void SeedRandom(std::uint32_t seed) {
 
 int RandomInt(std::optional<int> lower, std::optional<int> upper) {
     long long lo = lower.value_or(0);
-    long long hi = upper.value_or(2147483647);
+    long long hi = upper.value_or(kLargestUpper);
     if (lo < 0) {
         lo = 0;
     }
@@ -60,7 +67,8 @@ int RandomInt(std::optional<int> lower, std::optional<int> upper) {
     if (lo == hi) {
         return static_cast<int>(lo);
     }
-    const long long span = std::min(hi - lo, 2147483646LL);
+    // A span wider than the draw's is taken as it is: past lower + 32767 nothing comes out.
+    const long long span = std::min(hi - lo, kLargestSpan);
     return static_cast<int>(lo + NextOutput() % (span + 1));
 }
 

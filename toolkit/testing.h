@@ -22,6 +22,11 @@ void SetSeedCounter(std::uint32_t value);
 std::uint32_t SeedCounter();
 std::uint32_t GeneratorState();
 
+// ---- Threads ----
+// From now on every StartThread fails (true), as on a system with no thread left to give, or
+// works again (false).
+void RefuseThreads(bool refuse);
+
 // ---- Message boxes ----
 // From now on every box is answered as soon as it is shown, by clicking the button of that
 // answer (kAnswerYes, kAnswerNo, kAnswerOk); kCloseBox closes it as its close button would. With
@@ -87,6 +92,10 @@ FontInfo LabelFont(ControlRef label);
 std::string AccessibleName(ControlRef ref);
 // Whether that interface can carry the names the toolkit gives (Wine's cannot).
 bool CanNameControls();
+// Whether the buttons of a box speak the language LANG names. Qt's translations follow it;
+// Windows labels them in the system's display language, which LANG does not choose (Wine follows
+// LANG only where the host has that locale installed).
+bool BoxButtonsFollowLang();
 // The control as it paints itself now: width x height colours, row by row.
 std::vector<Colour> Grab(ControlRef ref);
 // How often the label has painted itself since the toolkit started.

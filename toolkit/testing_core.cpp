@@ -1,7 +1,9 @@
-// The test hooks that are the same for every backend: the random generator's, and the observers.
+// The test hooks that are the same for every backend: the random generator's, the threads', the
+// message boxes' answers and the observers.
 #include "toolkit/testing_core.h"
 #include "toolkit/random_state.h"
 #include "toolkit/testing.h"
+#include "toolkit/threads.h"
 
 #include <cstdio>
 #include <utility>
@@ -60,6 +62,11 @@ internal::Observers& internal::TheObservers() {
 
 void SetAlphaObserver(void (*observer)(NativeHandle window, int alpha)) {
     internal::TheObservers().alpha = observer;
+}
+
+void RefuseThreads(bool refuse) {
+    const detail::ThreadStarter none = [](void (*)()) { return false; };
+    detail::Starter().store(refuse ? none : detail::StartStdThread);
 }
 
 void SetTickSource(std::uint32_t (*source)()) {

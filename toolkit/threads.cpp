@@ -1,4 +1,6 @@
 // Threads and sleeping, on the standard library's threads, the same on every platform.
+#include "toolkit/threads.h"
+
 #include <algorithm>
 #include <chrono>
 #include <system_error>
@@ -7,14 +9,26 @@
 #include "toolkit/toolkit.h"
 
 namespace tk {
+namespace detail {
 
-bool StartThread(void (*routine)()) {
+bool StartStdThread(void (*routine)()) {
     try {
         std::thread(routine).detach();
         return true;
     } catch (const std::system_error&) {
         return false;
     }
+}
+
+std::atomic<ThreadStarter>& Starter() {
+    static std::atomic<ThreadStarter> starter{StartStdThread};
+    return starter;
+}
+
+}  // namespace detail
+
+bool StartThread(void (*routine)()) {
+    return detail::Starter().load()(routine);
 }
 
 void SleepMs(int milliseconds) {

@@ -3,8 +3,9 @@
 //
 // This header is plain C++ on purpose. A backend lives behind it (toolkit/qt/ on Linux,
 // toolkit/win32/ on Windows), so the layers above build without either and another backend is a
-// new source folder, not a rewrite. Each section below names the files that implement it; a
-// backend file name stands for its counterpart in every backend.
+// new source folder, not a rewrite. The two backends mirror each other: a job has a file of the
+// same name in each. Each section below names the files that implement it: the core's, in
+// toolkit/, which check the values and keep the rules, and each backend's, which only apply them.
 #pragma once
 
 #include <cstdint>
@@ -79,27 +80,46 @@ constexpr Colour Rgb(int red, int green, int blue) {
                                ((static_cast<unsigned>(blue) & 0xFFu) << 16));
 }
 
-// ---- Forms: a window and its controls described as data (qt/forms.cpp) ----
+// ---- Forms: a window and its controls described as data ----
+// (bindings.cpp; qt/forms.cpp, win32/forms.cpp)
 //
 // The defaults below are the platform's own, and a form names only the settings that differ from
-// them. Some fields only matter where the platform has the machinery for them, and are recorded
-// for those backends: the window's escapeCloses and a control's tabStop need a dialog manager (no
-// backend has one, so both stay off), and the font's precision and quality fields pick fonts on
-// Windows only.
+// them. The font's precision and quality fields pick fonts on Windows only; elsewhere they are
+// recorded and left alone.
 
 enum class ControlKind { kLabel, kButton };
 enum class Align { kNear, kCentre, kFar };  // left/top, centre, right/bottom
+
+// The numbers of FontSpec's fields, by the meaning Windows gives them.
+namespace font {
+inline constexpr int kNormal = 400;  // weights
+inline constexpr int kBold = 700;
+inline constexpr int kDefaultCharset = 1;  // character sets
+inline constexpr int kChineseSimplified = 134;
+inline constexpr int kChineseTraditional = 136;
+inline constexpr int kStrokePrecision = 3;      // outPrecision: match stroke fonts too
+inline constexpr int kClipStrokePrecision = 2;  // clipPrecision
+inline constexpr int kDraftQuality = 1;         // quality
+// pitchAndFamily: the pitch in the low bits, the family in the high nibble.
+inline constexpr int kVariablePitch = 0x02;
+inline constexpr int kFamilyMask = 0xF0;
+inline constexpr int kFamilyRoman = 0x10;   // serif
+inline constexpr int kFamilySwiss = 0x20;   // sans serif
+inline constexpr int kFamilyModern = 0x30;  // fixed pitch
+inline constexpr int kFamilyScript = 0x40;
+inline constexpr int kFamilyDecorative = 0x50;
+}  // namespace font
 
 // A font as the form describes it. The face is asked for first; where the platform lacks it, the
 // family bits of pitchAndFamily pick a stand-in of the same kind.
 struct FontSpec {
     std::string_view face;
     int height = 0;  // negative: character height in pixels; positive: cell height
-    int weight = 400;
+    int weight = font::kNormal;
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
-    int charset = 1;
+    int charset = font::kDefaultCharset;
     int outPrecision = 0;
     int clipPrecision = 0;
     int quality = 0;
@@ -137,7 +157,6 @@ struct ControlForm {
     Align horizontal = Align::kNear;
     Align vertical = Align::kCentre;
     bool wordWrap = false;
-    bool tabStop = false;
     std::span<const Binding> bindings;
 };
 
@@ -152,7 +171,6 @@ struct WindowForm {
     bool borderless = false;
     bool alwaysOnTop = false;
     bool showInTaskbar = true;
-    bool escapeCloses = false;
     bool dragAnywhere = false;  // a left press on the window or a label moves the window
     Colour backColour = kButtonFace;
     std::span<const Binding> bindings;
@@ -174,7 +192,8 @@ struct HandlerEntry {
     Handler function;
 };
 
-// ---- Start-up, the message loop and the ways out (qt/lifecycle.cpp, qt/forms.cpp) ----
+// ---- Start-up, the message loop and the ways out ----
+// (exits.cpp, bindings.cpp; qt/lifecycle.cpp, qt/forms.cpp, win32/lifecycle.cpp, win32/forms.cpp)
 
 // Runs the program's entry routine once and ends the toolkit after it; main() returns its result.
 // The process's command line is not handed to the GUI library.
@@ -205,7 +224,9 @@ void RunMessageLoop();
 // emptied (so no exit routine runs), exit code -1.
 [[noreturn]] void FatalError(std::string_view message);
 
-// ---- Windows and controls (qt/properties.cpp, qt/forms.cpp) ----
+// ---- Windows and controls ----
+// (qt/properties.cpp, qt/forms.cpp, win32/properties.cpp, win32/forms.cpp; the accessible names
+// in qt/properties.cpp and win32/accessibility.cpp)
 
 std::int32_t ReadProperty(ControlRef ref, Prop property);
 void WriteProperty(ControlRef ref, Prop property, std::int32_t value);
@@ -219,9 +240,11 @@ void MoveControl(ControlRef ref, int left, int top);
 // by "empty" while it has none, so a screen reader always reads what it shows.
 void SetAccessibleName(ControlRef ref, std::string_view name);
 
-// ---- Message boxes (qt/message_box.cpp) ----
+// ---- Message boxes (qt/message_box.cpp, win32/message_box.cpp) ----
 
 // Flags: the buttons in the low nibble, the icon in the next one; add one of each.
+inline constexpr int kMsgButtonsMask = 0x0F;
+inline constexpr int kMsgIconMask = 0xF0;
 inline constexpr int kMsgOk = 0x00;
 inline constexpr int kMsgYesNo = 0x04;
 inline constexpr int kMsgIconError = 0x10;
@@ -232,7 +255,8 @@ inline constexpr int kAnswerYes = 5;
 inline constexpr int kAnswerNo = 6;
 int ShowMessage(std::string_view text, int flags, std::string_view title, ControlRef owner);
 
-// ---- The screen, focus and opacity (qt/properties.cpp, qt/opacity.cpp) ----
+// ---- The screen, focus and opacity ----
+// (opacity.cpp; qt/properties.cpp, qt/opacity.cpp, win32/properties.cpp, win32/opacity.cpp)
 
 int ScreenWidth();
 int ScreenHeight();
@@ -246,7 +270,14 @@ void FocusWindow(ControlRef window);
 // is gone.
 void SetWindowAlpha(NativeHandle window, int alpha);
 
-// ---- Threads, time and random numbers (threads.cpp, random.cpp; the tick count per backend) ----
+// ---- The window's shape (window_shape.cpp; qt/window_shape.cpp, win32/window_shape.cpp) ----
+
+// Rounds the window's four corners, each cut by an elliptic arc cornerSize pixels wide and high,
+// for as long as the window lives. A handle that names no window of the program is ignored.
+void RoundCorners(NativeHandle window, int cornerSize);
+
+// ---- Threads, time and random numbers ----
+// (threads.cpp, random.cpp; the tick count in qt/clock.cpp, win32/clock.cpp)
 
 // Runs the routine once on a new thread that nothing waits for.
 bool StartThread(void (*routine)());
@@ -260,6 +291,9 @@ std::uint32_t TickCount();
 void SeedRandom();
 void SeedRandom(std::uint32_t seed);
 // An integer in [lower, upper]; a negative bound counts as 0, an omitted one as 0 and 2^31 - 1.
+// It is lower plus one 15-bit draw (0 to 32767) modulo the range's size, the generator's fixed
+// algorithm, so a range of up to 32768 values comes out whole (evenly where its size divides
+// 32768, as the game's 1 to 4 and 1 to 2 do), and a wider one only from lower to lower + 32767.
 int RandomInt(std::optional<int> lower = std::nullopt, std::optional<int> upper = std::nullopt);
 
 }  // namespace tk

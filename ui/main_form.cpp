@@ -1,6 +1,8 @@
 // The main window's form: a borderless, always-on-top square whose controls are listed top first.
-// Like every form it names only what differs from the toolkit's defaults: the window and the
-// buttons in the system's button-face colour, labels centred vertically, nothing a tab stop.
+// As toolkit.h asks of every form, it names only what differs from the toolkit's defaults (the
+// platform's own): the window and the buttons in the system's button-face colour, labels centred
+// vertically. Handlers are named, not pointed to; LoadWindow binds them from the application's
+// table and fails on a name it cannot bind.
 #include "ui/main_form.h"
 
 #include <array>
@@ -8,6 +10,8 @@
 namespace ui {
 namespace {
 
+// The left press belongs to the form and stays bound on purpose, though no player reaches it:
+// with drag-anywhere on, every left press on the window moves it and raises nothing.
 constexpr std::array kWindowBindings{
     tk::Binding{.event = tk::Event::kCreated, .handler = kOnMainWindowCreated},
     tk::Binding{.event = tk::Event::kKeyReleased, .handler = kOnKeyReleased},
@@ -24,19 +28,21 @@ constexpr std::array kDownBindings{
     tk::Binding{.event = tk::Event::kClicked, .handler = kOnDownClicked},
 };
 
+// A 52-pixel bold Chinese sans face; where it is missing, another Chinese face, then any sans.
+constexpr int kTileCharacterHeight = 52;
 constexpr tk::FontSpec kTileFont{
     .face = "微软雅黑",
-    .height = -52,
-    .weight = 700,
-    .charset = 134,
-    .outPrecision = 3,
-    .clipPrecision = 2,
-    .quality = 1,
-    .pitchAndFamily = 0x22,
+    .height = -kTileCharacterHeight,  // negative: the character's own height
+    .weight = tk::font::kBold,
+    .charset = tk::font::kChineseSimplified,
+    .outPrecision = tk::font::kStrokePrecision,
+    .clipPrecision = tk::font::kClipStrokePrecision,
+    .quality = tk::font::kDraftQuality,
+    .pitchAndFamily = tk::font::kVariablePitch | tk::font::kFamilySwiss,
 };
 
 // The background label spans the whole window and lies above both buttons, so they are never seen
-// or clicked; their handlers stay bound all the same.
+// or clicked; they and their handlers belong to the form and stay bound on purpose.
 constexpr std::array kControls{
     tk::ControlForm{
         .name = kTemplateLabel,

@@ -86,16 +86,6 @@ void LoadWindow(ControlRef& window, const WindowForm& form,
     }
 }
 
-ControlRef FindControl(ControlRef window, std::string_view name) {
-    WindowEntry& entry = WindowOf(window);
-    for (std::size_t i = 0; i < entry.controls.size(); ++i) {
-        if (entry.controls[i].name == name && entry.controls[i].widget != nullptr) {
-            return ControlRef{window.window, static_cast<std::int32_t>(i + 1)};
-        }
-    }
-    FatalError("no control named " + std::string(name));
-}
-
 bool CopyControl(ControlRef templateRef, ControlRef& copy) {
     ControlKind kind = ControlKind::kLabel;
     QWidget* source = WidgetOf(templateRef, &kind);

@@ -1,5 +1,5 @@
-// The toolkit's life: start-up, the message loop, the exit routines, and the two ways out, a
-// normal end and a fatal error.
+// The Qt backend's life: start-up, the message loop and its end, and what the ways out (exits.cpp)
+// ask of Qt.
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -7,7 +7,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
+
+#if defined(__unix__) && !defined(__APPLE__)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "toolkit/qt/registry.h"
 #include "toolkit/qt/x11.h"
@@ -22,13 +28,13 @@ void QtMessages(QtMsgType type, const QMessageLogContext&, const QString& messag
     if (type == QtFatalMsg) {
         // Qt would abort; the player gets the same clean end as any other fatal error.
         PrintError("fatal error: " + message.toStdString());
-        std::_Exit(-1);
+        std::_Exit(kFatalExitCode);
     }
     // Qt's X platform ends the process with code 1 right after this warning. The game's ways
     // out are 0 and -1: losing the display is fatal, and no box can be shown on it.
     if (message.startsWith(QLatin1String("The X11 connection broke"))) {
         PrintError("fatal error: the connection to the X server is lost");
-        std::_Exit(-1);
+        std::_Exit(kFatalExitCode);
     }
     // Platforms without a screen report each feature they lack; that is expected, not a fault.
     if (message.startsWith(QLatin1String("This plugin does not support"))) {
@@ -37,6 +43,25 @@ void QtMessages(QtMsgType type, const QMessageLogContext&, const QString& messag
     if (type == QtWarningMsg || type == QtCriticalMsg) {
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
     }
+}
+
+// Qt keeps its runtime files in XDG_RUNTIME_DIR and warns on every start without one. Where the
+// session sets none (a bare X server, a test run), the program uses a folder of its own, private
+// to the user; one that someone else made is left to Qt's own judgement. Set after the display
+// check, which tells a missing folder apart for Wayland.
+void UseRuntimeFolder() {
+#if defined(__unix__) && !defined(__APPLE__)
+    if (std::getenv("XDG_RUNTIME_DIR") != nullptr) {
+        return;
+    }
+    static const std::string dir = "/tmp/quillomar-runtime-" + std::to_string(getuid());
+    mkdir(dir.c_str(), S_IRWXU);
+    struct stat folder {};
+    if (stat(dir.c_str(), &folder) == 0 && folder.st_uid == getuid() &&
+        (folder.st_mode & (S_IRWXG | S_IRWXO)) == 0) {
+        setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+    }
+#endif
 }
 
 }  // namespace
@@ -69,8 +94,9 @@ void InitToolkit() {
     std::string why;
     if (!DisplayAvailable(&why)) {
         PrintError("cannot start: " + why);
-        std::_Exit(-1);
+        std::_Exit(kFatalExitCode);
     }
+    UseRuntimeFolder();
     // The program takes no command line: Qt sees only the program's name.
     static int argc = 1;
     static char name[] = "quillomar-2048";
@@ -98,25 +124,8 @@ void RunMessageLoop() {
     }
 }
 
-void ExitProgram(int code) {
-    RunExitRoutines();
-    std::fflush(stdout);
-    std::fflush(stderr);
+void detail::FlushPlatformOutput() {
     FlushDisplay();
-    // Widgets are not torn down from inside their own event handlers; the process's end frees
-    // them, and the other threads (a fade step, say) end with it.
-    std::_Exit(code);
-}
-
-void FatalError(std::string_view message) {
-    Toolkit& kit = Kit();
-    DropExitRoutines();
-    PrintError("fatal error: " + std::string(message));
-    if (!kit.inFatal && IsGuiThread() && HasVisibleDisplay()) {
-        kit.inFatal = true;
-        ShowFatalBox(message);
-    }
-    std::_Exit(-1);
 }
 
 }  // namespace tk

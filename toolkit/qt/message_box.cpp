@@ -28,9 +28,9 @@ int AnswerOf(QMessageBox& box, int escapeAnswer) {
 
 int ShowMessage(std::string_view text, int flags, std::string_view title, ControlRef owner) {
     QWidget* parent = owner.IsNull() ? nullptr : WidgetOf(owner);
-    const bool yesNo = (flags & 0x0F) == kMsgYesNo;
+    const bool yesNo = (flags & kMsgButtonsMask) == kMsgYesNo;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    switch (flags & 0xF0) {
+    switch (flags & kMsgIconMask) {
         case kMsgIconError:
             icon = QMessageBox::Critical;
             break;
@@ -49,6 +49,10 @@ int ShowMessage(std::string_view text, int flags, std::string_view title, Contro
 }
 
 void detail::ShowFatalBox(std::string_view message) {
+    // The offscreen and minimal platforms have no screen: a box there would wait for nobody.
+    if (!HasVisibleDisplay()) {
+        return;
+    }
     // Owned by the program's window, so it is seen above a window that stays on top.
     QWidget* parent = nullptr;
     for (const WindowEntry& entry : Kit().windows) {

@@ -1,24 +1,12 @@
-// Whole-window opacity, which any thread may change: changes from other threads are queued and
-// applied on the GUI thread in the order they were made.
+// Whole-window opacity on Qt: changes from other threads wait in a queue of our own and are
+// applied on the GUI thread, oldest first. The value and the thread are checked in the core.
 #include <QMetaObject>
 
+#include "toolkit/opacity.h"
 #include "toolkit/qt/registry.h"
 
-namespace tk {
-
-using namespace detail;
-
+namespace tk::detail {
 namespace {
-
-void ApplyAlpha(NativeHandle handle, int alpha) {
-    if (WindowEntry* entry = EntryForHandle(handle)) {
-        entry->alpha = alpha;
-        // Platforms without a screen have no opacity to set, and say so on every call.
-        if (HasVisibleDisplay()) {
-            entry->widget->setWindowOpacity(alpha / 255.0);
-        }
-    }
-}
 
 // Applies the oldest queued change; every queued change posts one call of this.
 void ApplyOldestAlpha() {
@@ -36,26 +24,24 @@ void ApplyOldestAlpha() {
 
 }  // namespace
 
-void detail::StopOpacityDispatch() {
-    std::lock_guard lock(Kit().dispatchMutex);
-    delete Kit().dispatcher;
-    Kit().dispatcher = nullptr;
-    Kit().alphaQueue.clear();
+void ApplyAlpha(NativeHandle window, int alpha) {
+    if (WindowEntry* entry = EntryForHandle(window)) {
+        entry->alpha = alpha;
+        // Platforms without a screen have no opacity to set, and say so on every call.
+        if (HasVisibleDisplay()) {
+            entry->widget->setWindowOpacity(alpha / 255.0);
+        }
+    }
 }
 
-void SetWindowAlpha(NativeHandle window, int alpha) {
+bool AlphaChangesWaiting() {
+    std::lock_guard lock(Kit().dispatchMutex);
+    return !Kit().alphaQueue.empty();
+}
+
+void QueueAlpha(NativeHandle window, int alpha) {
     Toolkit& kit = Kit();
-    if (alpha < 0 || alpha > 255) {
-        alpha = 255;
-    }
-    std::unique_lock lock(kit.dispatchMutex);
-    // On the GUI thread with nothing queued the change applies at once, so a window made almost
-    // transparent before it is shown never flashes opaque.
-    if (IsGuiThread() && kit.alphaQueue.empty()) {
-        lock.unlock();
-        ApplyAlpha(window, alpha);
-        return;
-    }
+    std::lock_guard lock(kit.dispatchMutex);
     if (kit.dispatcher == nullptr) {
         return;
     }
@@ -66,4 +52,11 @@ void SetWindowAlpha(NativeHandle window, int alpha) {
         kit.dispatcher, [] { ApplyOldestAlpha(); }, Qt::QueuedConnection);
 }
 
-}  // namespace tk
+void StopOpacityDispatch() {
+    std::lock_guard lock(Kit().dispatchMutex);
+    delete Kit().dispatcher;
+    Kit().dispatcher = nullptr;
+    Kit().alphaQueue.clear();
+}
+
+}  // namespace tk::detail

@@ -25,6 +25,19 @@ void TrustWindowPosition(WindowEntry& window) {
     }
 }
 
+// The properties that place a window: written, they go to the display server as a new geometry.
+bool IsPlacement(Prop property) {
+    switch (property) {
+        case Prop::kLeft:
+        case Prop::kTop:
+        case Prop::kWidth:
+        case Prop::kHeight:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 std::int32_t ReadProperty(ControlRef ref, Prop property) {
@@ -66,7 +79,7 @@ void WriteProperty(ControlRef ref, Prop property, std::int32_t value) {
     QWidget* widget = WidgetOf(ref, &kind);
     const bool isWindow = ref.control == 0;
     // A new size goes to the display server with the place Qt believes in, so it is checked too.
-    if (isWindow && property <= Prop::kHeight) {
+    if (isWindow && IsPlacement(property)) {
         TrustWindowPosition(WindowOf(ref));
     }
     const int size = std::max(value, 0);  // every size down to 0; below it counts as 0
@@ -105,7 +118,7 @@ void WriteProperty(ControlRef ref, Prop property, std::int32_t value) {
         default:
             Fail("property not writable as a number", ref);
     }
-    if (isWindow && property <= Prop::kHeight) {
+    if (isWindow && IsPlacement(property)) {
         SettleWindowGeometry(widget);
     }
 }
@@ -160,11 +173,15 @@ void MoveControl(ControlRef ref, int left, int top) {
     }
 }
 
+// With no screen at all (the last monitor unplugged) there is no size to tell: 0, until one comes
+// back.
 int ScreenWidth() {
-    return QGuiApplication::primaryScreen()->geometry().width();
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    return primary != nullptr ? primary->geometry().width() : 0;
 }
 int ScreenHeight() {
-    return QGuiApplication::primaryScreen()->geometry().height();
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    return primary != nullptr ? primary->geometry().height() : 0;
 }
 
 NativeHandle WindowHandle(ControlRef window) {

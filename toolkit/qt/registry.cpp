@@ -26,11 +26,7 @@ WindowEntry* FindWindowEntry(int id) {
 }
 
 WindowEntry& WindowOf(ControlRef ref) {
-    WindowEntry* entry = FindWindowEntry(ref.window);
-    if (entry == nullptr) {
-        Fail("reference to a window that does not exist", ref);
-    }
-    return *entry;
+    return Existing(FindWindowEntry(ref.window), ref);
 }
 
 QWidget* WidgetOf(ControlRef ref, ControlKind* kind) {
@@ -47,6 +43,18 @@ QWidget* WidgetOf(ControlRef ref, ControlKind* kind) {
         *kind = control.kind;
     }
     return control.widget;
+}
+
+int ControlSlots(ControlRef window) {
+    return static_cast<int>(WindowOf(window).controls.size());
+}
+
+std::optional<std::string_view> ControlName(ControlRef control) {
+    const ControlEntry& entry = WindowOf(control).controls.at(control.control - 1);
+    if (entry.widget == nullptr) {
+        return std::nullopt;
+    }
+    return entry.name;
 }
 
 ControlRef RefOf(const QWidget* widget) {

@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -41,7 +42,6 @@ struct Toolkit {
     QApplication* app = nullptr;
     std::vector<WindowEntry> windows;
     int nextWindowId = 1;
-    bool inFatal = false;
     std::thread::id guiThread;
     // Opacity changes from other threads wait in a queue of our own under the mutex; each one
     // posts one event to the dispatcher, which applies the oldest. So the hand-over is plain to
@@ -60,7 +60,6 @@ QWidget* WidgetOf(ControlRef ref, ControlKind* kind = nullptr);
 // The reference of a window or control widget of the program; the null reference for any other.
 ControlRef RefOf(const QWidget* widget);
 WindowEntry* EntryForHandle(NativeHandle handle);
-bool IsGuiThread();
 // Whether a person could see a box: the offscreen and minimal platforms have no screen.
 bool HasVisibleDisplay();
 
@@ -72,8 +71,6 @@ void ForgetWindow(int id);
 // Settles the platform Qt starts on, X wherever an X display answers unless the player chose
 // one, and whether it can start; false with the reason when it cannot (display_check).
 bool DisplayAvailable(std::string* why);
-// Shows the fatal-error box and waits for it (message_box).
-void ShowFatalBox(std::string_view message);
 // Ends the toolkit's opacity hand-over: changes still to come are dropped (opacity).
 void StopOpacityDispatch();
 

@@ -83,8 +83,12 @@ class HookFilter : public QObject {
         Hooks& hooks = TheHooks();
         switch (event->type()) {
             case QEvent::Paint:
-                if (dynamic_cast<LabelWidget*>(watched) != nullptr) {
-                    ++hooks.paints[watched];
+                if (dynamic_cast<LabelWidget*>(watched) != nullptr &&
+                    ++hooks.paints[watched] == 1) {
+                    // Forgotten with the label, so a label made later at the same address starts
+                    // from 0.
+                    QObject::connect(watched, &QObject::destroyed,
+                                     [](QObject* gone) { TheHooks().paints.erase(gone); });
                 }
                 break;
             case QEvent::Show:
@@ -94,7 +98,8 @@ class HookFilter : public QObject {
                 break;
             case QEvent::MetaCall:
                 // Each queued opacity change posts one call to the dispatcher, which applies the
-                // oldest: run it here and report what it applied.
+                // oldest: run it here and report what the window then holds, and nothing for a
+                // window that is gone.
                 if (watched == Kit().dispatcher && internal::TheObservers().alpha != nullptr) {
                     std::pair<NativeHandle, int> change{0, -1};
                     {
@@ -104,8 +109,9 @@ class HookFilter : public QObject {
                         }
                     }
                     watched->event(event);
-                    if (change.second >= 0) {
-                        internal::TheObservers().alpha(change.first, change.second);
+                    const WindowEntry* entry = EntryForHandle(change.first);
+                    if (change.second >= 0 && entry != nullptr) {
+                        internal::TheObservers().alpha(change.first, entry->alpha);
                     }
                     return true;
                 }
@@ -284,6 +290,10 @@ std::string AccessibleName(ControlRef ref) {
 }
 
 bool CanNameControls() {
+    return true;
+}
+
+bool BoxButtonsFollowLang() {
     return true;
 }
 

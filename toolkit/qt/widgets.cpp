@@ -2,6 +2,7 @@
 // drag-anywhere behaviour.
 #include "toolkit/qt/widgets.h"
 
+#include "toolkit/label_text.h"
 #include "toolkit/qt/keys.h"
 #include "toolkit/qt/registry.h"
 #include "toolkit/qt/x11.h"
@@ -13,12 +14,24 @@
 #include <QPainter>
 #include <QWindow>
 
+#include <utility>
+
 namespace tk::detail {
+namespace {
+
+// How much of a font's cell height its characters take, as a fraction.
+constexpr std::pair<int, int> kCharacterPerCell{4, 5};
+// The weights Qt takes, as CSS numbers them.
+constexpr int kLightest = 1;
+constexpr int kHeaviest = 1000;
+
+}  // namespace
 
 QColor ToQColor(Colour colour, const QPalette& palette) {
     if (colour == kButtonFace) {
         return palette.color(QPalette::Button);
     }
+    // Red in bits 0-7, green in 8-15, blue in 16-23, as the toolkit packs them.
     const auto bits = static_cast<std::uint32_t>(colour);
     return QColor(bits & 0xFF, (bits >> 8) & 0xFF, (bits >> 16) & 0xFF);
 }
@@ -54,26 +67,26 @@ QFont ToQFont(const FontSpec& wanted) {
     QFont font(QString::fromUtf8(wanted.face.data(), static_cast<qsizetype>(wanted.face.size())));
     // A Chinese character set asks for a Chinese face where the named one is missing: those keep
     // the named face's proportions far better than a Latin sans, whose bold digits run wider.
-    if (wanted.charset == 134 || wanted.charset == 136) {
+    if (wanted.charset == font::kChineseSimplified || wanted.charset == font::kChineseTraditional) {
         font.setFamilies({font.family(), QStringLiteral("Microsoft YaHei"),
                           QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
                           QStringLiteral("Droid Sans Fallback")});
     }
     // The family bits of pitch-and-family name the kind of face to fall back on.
-    switch (wanted.pitchAndFamily & 0xF0) {
-        case 0x10:
+    switch (wanted.pitchAndFamily & font::kFamilyMask) {
+        case font::kFamilyRoman:
             font.setStyleHint(QFont::Serif);
             break;
-        case 0x20:
+        case font::kFamilySwiss:
             font.setStyleHint(QFont::SansSerif);
             break;
-        case 0x30:
+        case font::kFamilyModern:
             font.setStyleHint(QFont::TypeWriter);
             break;
-        case 0x40:
+        case font::kFamilyScript:
             font.setStyleHint(QFont::Cursive);
             break;
-        case 0x50:
+        case font::kFamilyDecorative:
             font.setStyleHint(QFont::Decorative);
             break;
         default:
@@ -83,9 +96,9 @@ QFont ToQFont(const FontSpec& wanted) {
         font.setPixelSize(-wanted.height);
     } else if (wanted.height > 0) {
         // A positive height is the whole cell; the character itself is about four fifths of it.
-        font.setPixelSize(wanted.height * 4 / 5);
+        font.setPixelSize(wanted.height * kCharacterPerCell.first / kCharacterPerCell.second);
     }
-    font.setWeight(static_cast<QFont::Weight>(std::clamp(wanted.weight, 1, 1000)));
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(wanted.weight, kLightest, kHeaviest)));
     font.setItalic(wanted.italic);
     font.setUnderline(wanted.underline);
     font.setStrikeOut(wanted.strikeOut);
@@ -224,7 +237,11 @@ void WindowWidget::mouseReleaseEvent(QMouseEvent* event) {
         EndDrag();
         return;
     }
-    RaiseMouse(handlers_, event->button(), false, event->position().toPoint(), event->modifiers());
+    // Only a release over the window counts, as a click would (and as on a label).
+    if (rect().contains(event->position().toPoint())) {
+        RaiseMouse(handlers_, event->button(), false, event->position().toPoint(),
+                   event->modifiers());
+    }
 }
 
 void WindowWidget::paintEvent(QPaintEvent*) {
@@ -251,12 +268,11 @@ void LabelWidget::paintEvent(QPaintEvent*) {
     }
     painter.setPen(ToQColor(textColour, palette()));
     const int flags = alignment | (wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
-    // A single line wider than the label (a tile of 16384 or more, say) is drawn in a smaller
-    // size of the same font rather than cut off at both ends.
+    // A single line wider than the label is drawn in a smaller size of the same font.
     const int advance = wordWrap ? 0 : fontMetrics().horizontalAdvance(text);
     if (advance > width() && width() > 0 && font().pixelSize() > 0) {
         QFont smaller = font();
-        smaller.setPixelSize(std::max(1, font().pixelSize() * width() * 9 / (advance * 10)));
+        smaller.setPixelSize(FittedTextSize(font().pixelSize(), width(), advance));
         painter.setFont(smaller);
     }
     painter.drawText(rect(), flags, text);

@@ -65,6 +65,11 @@ inline constexpr CLSID kAccPropServicesClass = {
 inline constexpr IID kAccPropServicesInterface = {
     0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
 
+// The window classes the backend registers. The test hooks know the game's windows by them too.
+inline constexpr wchar_t kWindowClass[] = L"Quillomar.Window";
+inline constexpr wchar_t kLabelClass[] = L"Quillomar.Label";
+inline constexpr wchar_t kDispatcherClass[] = L"Quillomar.Dispatcher";
+
 // Private messages. kApplyAlpha goes to the dispatcher window with the target in wParam and the
 // opacity in lParam; posted messages keep their order, so the changes apply in call order.
 inline constexpr UINT kApplyAlpha = WM_APP + 1;
@@ -78,30 +83,37 @@ struct Toolkit {
     HFONT defaultFont = nullptr;
     std::vector<std::unique_ptr<WindowEntry>> windows;
     int nextWindowId = 1;
-    bool inFatal = false;
     // Opacity changes posted and not applied yet; the GUI thread applies at once only when none
     // is waiting, so an earlier change never lands after a later one.
     LONG pendingAlpha = 0;
 };
 
 Toolkit& Kit();
-bool IsGuiThread();
 
 std::wstring Widen(std::string_view text);
 std::string Narrow(std::wstring_view text);
+// The window's or control's own text (a caption, a button's label).
+std::wstring WindowText(HWND hwnd);
 WindowEntry* FindWindowEntry(int id);
 WindowEntry& WindowOf(ControlRef ref);
 // The one place where a reference becomes a window handle; kind is set for controls.
 HWND HandleOf(ControlRef ref, ControlEntry** control = nullptr);
 WindowEntry* EntryForHandle(HWND hwnd);
-ControlEntry* ControlForHandle(HWND hwnd);
 // The reference of a window or control of the program; the null reference for other handles.
 ControlRef RefForHandle(HWND hwnd);
+
+// The rectangle of a window in screen pixels, or of a control in its window's client pixels
+// (properties.cpp).
+RECT PlaceOf(HWND hwnd, bool isWindow);
 
 COLORREF ToColorRef(Colour colour);
 HFONT CreateFormFont(const FontSpec& font);
 
-// Window classes and their procedures (window_procs.cpp).
+// The modifier bits of the keys held now, and the toolkit's code of a key message's key (keys.cpp).
+int ModifierBits();
+int VirtualKey(WPARAM code);
+
+// Window classes and their procedures (widgets.cpp).
 bool RegisterClasses(HINSTANCE instance);
 HWND CreateMainWindow(WindowEntry& entry, const WindowForm& form);
 HWND CreateControlWindow(WindowEntry& window, ControlEntry& control, int left, int top, int width,

@@ -1,9 +1,24 @@
-// Message boxes on Win32: the system's own box, whose flags are the toolkit's flags.
+// Message boxes on Win32: the system's own box, whose flags are the toolkit's flags, and the
+// fatal-error box.
 #include "toolkit/win32/backend.h"
 
 namespace tk {
 
 using namespace detail;
+
+namespace {
+
+// The window an error box belongs to: the program's first window still open, if any.
+HWND GameWindow() {
+    for (const auto& entry : Kit().windows) {
+        if (entry->hwnd != nullptr && IsWindow(entry->hwnd)) {
+            return entry->hwnd;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 int ShowMessage(std::string_view text, int flags, std::string_view title, ControlRef owner) {
     HWND parent = owner.IsNull() ? nullptr : HandleOf(owner);
@@ -11,9 +26,9 @@ int ShowMessage(std::string_view text, int flags, std::string_view title, Contro
     const std::wstring wideTitle = Widen(title);
     // The toolkit's flags are the system's own: MB_OK or MB_YESNO, and MB_ICONERROR or
     // MB_ICONINFORMATION.
-    const bool yesNo = (flags & 0x0F) == kMsgYesNo;
-    switch (
-        MessageBoxW(parent, wideText.c_str(), wideTitle.c_str(), static_cast<UINT>(flags & 0xFF))) {
+    const bool yesNo = (flags & kMsgButtonsMask) == kMsgYesNo;
+    switch (MessageBoxW(parent, wideText.c_str(), wideTitle.c_str(),
+                        static_cast<UINT>(flags & (kMsgButtonsMask | kMsgIconMask)))) {
         case IDYES:
             return kAnswerYes;
         case IDNO:
@@ -24,6 +39,12 @@ int ShowMessage(std::string_view text, int flags, std::string_view title, Contro
             // Closed any other way: Wine gives IDCANCEL for Escape on a Yes/No box.
             return yesNo ? kAnswerNo : kAnswerOk;
     }
+}
+
+void detail::ShowFatalBox(std::string_view message) {
+    const std::wstring text =
+        L"A fatal error has occurred and the program will end:\n" + Widen(message);
+    MessageBoxW(GameWindow(), text.c_str(), L"Quillomar_2048", MB_OK | MB_ICONERROR);
 }
 
 }  // namespace tk

@@ -1,8 +1,7 @@
-// The test hooks of toolkit/testing.h over the Win32 backend. A window hook on the GUI thread sees
-// every window the game makes and every box it shows; the game's windows are subclassed as they
-// are made, so paints, opacity and geometry changes are seen from outside the toolkit.
-#include <oleacc.h>
-
+// The test hooks of toolkit/testing.h over the Win32 backend that watch and drive it. A window hook
+// on the GUI thread sees every window the game makes and every box it shows; the game's windows
+// are subclassed as they are made, so paints, opacity and geometry changes are seen from outside
+// the toolkit. What the screen shows is read in testing_win32_screen.cpp.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -44,10 +43,7 @@ std::wstring ClassOf(HWND hwnd) {
 }
 
 std::string TextOf(HWND hwnd) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-    text.resize(
-        static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
-    return Narrow(text);
+    return Narrow(WindowText(hwnd));
 }
 
 LRESULT CALLBACK LabelSpy(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -174,11 +170,11 @@ LRESULT CALLBACK WatchWindows(int code, WPARAM wParam, LPARAM lParam) {
     HWND hwnd = reinterpret_cast<HWND>(wParam);
     if (code == HCBT_CREATEWND) {
         const std::wstring kind = ClassOf(hwnd);
-        if (kind == L"Quillomar.Label") {
+        if (kind == kLabelClass) {
             Spy(hwnd, LabelSpy, hooks.labelProc);
-        } else if (kind == L"Quillomar.Window") {
+        } else if (kind == kWindowClass) {
             Spy(hwnd, WindowSpy, hooks.windowProc);
-        } else if (kind == L"Quillomar.Dispatcher") {
+        } else if (kind == kDispatcherClass) {
             Spy(hwnd, DispatcherSpy, hooks.dispatcherProc);
         }
     } else if (code == HCBT_ACTIVATE && ClassOf(hwnd) == L"#32770" &&
@@ -205,7 +201,7 @@ void CALLBACK RunLaterTimer(HWND, UINT, UINT_PTR timer, DWORD) {
 }
 
 // The key as Windows sends it: keypad digits as VK_NUMPADn, Alt chords as system keys.
-void PostKey(HWND hwnd, int virtualKey, int modifiers, bool release, bool repeat) {
+void SendKeyMessage(HWND hwnd, int virtualKey, int modifiers, bool release, bool repeat) {
     WPARAM code = static_cast<WPARAM>(virtualKey);
     if ((modifiers & kKeypad) != 0 && virtualKey >= vk::kDigit0 && virtualKey <= vk::kDigit0 + 9) {
         code = VK_NUMPAD0 + static_cast<WPARAM>(virtualKey - vk::kDigit0);
@@ -280,7 +276,7 @@ void SendKey(ControlRef target, int virtualKey, int modifiers, bool release, boo
     held[VK_SHIFT] = (modifiers & kModShift) != 0 ? 0x80 : 0;
     held[VK_MENU] = (modifiers & kModAlt) != 0 ? 0x80 : 0;
     SetKeyboardState(held);
-    PostKey(hwnd, virtualKey, modifiers, release, autoRepeat);
+    SendKeyMessage(hwnd, virtualKey, modifiers, release, autoRepeat);
     SetKeyboardState(saved);
 }
 
@@ -315,182 +311,6 @@ void SendMouse(ControlRef target, Event event, int x, int y) {
 
 void RequestClose(ControlRef window) {
     SendMessageW(HandleOf(ControlRef{window.window, 0}), WM_CLOSE, 0, 0);
-}
-
-ControlRef ControlAt(ControlRef window, int x, int y) {
-    HWND hwnd = HandleOf(ControlRef{window.window, 0});
-    HWND child = ChildWindowFromPointEx(hwnd, POINT{x, y}, CWP_SKIPINVISIBLE);
-    const ControlRef ref = RefForHandle(child);
-    return ref.IsNull() ? ControlRef{window.window, 0} : ref;
-}
-
-bool WindowExists(ControlRef window) {
-    const WindowEntry* entry = FindWindowEntry(window.window);
-    return entry != nullptr && IsWindow(entry->hwnd);
-}
-
-bool HasFocus(ControlRef window) {
-    return GetFocus() == HandleOf(ControlRef{window.window, 0});
-}
-
-int WindowAlpha(ControlRef window) {
-    HWND hwnd = HandleOf(ControlRef{window.window, 0});
-    BYTE alpha = 255;
-    DWORD flags = 0;
-    if ((GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED) != 0 &&
-        GetLayeredWindowAttributes(hwnd, nullptr, &alpha, &flags) && (flags & LWA_ALPHA) != 0) {
-        return alpha;
-    }
-    return 255;
-}
-
-bool InShape(ControlRef window, int x, int y) {
-    HWND hwnd = HandleOf(ControlRef{window.window, 0});
-    RECT rect{};
-    GetWindowRect(hwnd, &rect);
-    if (x < 0 || y < 0 || x >= rect.right - rect.left || y >= rect.bottom - rect.top) {
-        return false;
-    }
-    HRGN region = CreateRectRgn(0, 0, 0, 0);
-    const int kind = GetWindowRgn(hwnd, region);
-    const bool kept = kind == ERROR || kind == NULLREGION || PtInRegion(region, x, y) != 0;
-    DeleteObject(region);
-    return kept;
-}
-
-bool IsFrameless(ControlRef window) {
-    const LONG style = GetWindowLongW(HandleOf(ControlRef{window.window, 0}), GWL_STYLE);
-    return (style & (WS_CAPTION | WS_THICKFRAME)) == 0;
-}
-
-bool IsAlwaysOnTop(ControlRef window) {
-    return (GetWindowLongW(HandleOf(ControlRef{window.window, 0}), GWL_EXSTYLE) & WS_EX_TOPMOST) !=
-           0;
-}
-
-std::string Caption(ControlRef window) {
-    return TextOf(HandleOf(ControlRef{window.window, 0}));
-}
-
-FontInfo LabelFont(ControlRef label) {
-    ControlEntry* control = nullptr;
-    HWND hwnd = HandleOf(label, &control);
-    if (control == nullptr || control->kind != ControlKind::kLabel) {
-        Fail("not a label", label);
-    }
-    HDC dc = GetDC(hwnd);
-    HGDIOBJ previous = SelectObject(dc, control->font);
-    wchar_t face[LF_FACESIZE] = {};
-    GetTextFaceW(dc, LF_FACESIZE, face);
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, previous);
-    ReleaseDC(hwnd, dc);
-    // A font asked for by its character height is scaled to exactly that height; Wine rounds its
-    // ascent and descent apart and reports a pixel more, so the height asked for is the answer.
-    LOGFONTW asked{};
-    GetObjectW(control->font, sizeof asked, &asked);
-    const int pixelSize =
-        asked.lfHeight < 0 ? -asked.lfHeight : metrics.tmHeight - metrics.tmInternalLeading;
-    const UINT format = control->look.format;
-    FontInfo font{.family = Narrow(face),
-                  .pixelSize = pixelSize,
-                  .bold = metrics.tmWeight > FW_MEDIUM,
-                  .textColour = control->look.textColour,
-                  .horizontal = (format & DT_CENTER) != 0  ? Align::kCentre
-                                : (format & DT_RIGHT) != 0 ? Align::kFar
-                                                           : Align::kNear,
-                  .vertical = (format & DT_VCENTER) != 0  ? Align::kCentre
-                              : (format & DT_BOTTOM) != 0 ? Align::kFar
-                                                          : Align::kNear};
-    return font;
-}
-
-std::string AccessibleName(ControlRef ref) {
-    HWND hwnd = HandleOf(ref);
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    IAccessible* accessible = nullptr;
-    std::string name;
-    if (SUCCEEDED(AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT),
-                                             __uuidof(IAccessible),
-                                             reinterpret_cast<void**>(&accessible)))) {
-        VARIANT self;
-        VariantInit(&self);
-        self.vt = VT_I4;
-        self.lVal = CHILDID_SELF;
-        BSTR text = nullptr;
-        if (SUCCEEDED(accessible->get_accName(self, &text)) && text != nullptr) {
-            name = Narrow(text);
-            SysFreeString(text);
-        }
-        accessible->Release();
-    }
-    return name;
-}
-
-bool CanNameControls() {
-    // Found out once, on a window of the test's own: a service that is there and names it.
-    static const bool can = [] {
-        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        IAccPropServices* services = nullptr;
-        if (FAILED(CoCreateInstance(kAccPropServicesClass, nullptr, CLSCTX_INPROC_SERVER,
-                                    kAccPropServicesInterface,
-                                    reinterpret_cast<void**>(&services)))) {
-            return false;
-        }
-        HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                                     GetModuleHandleW(nullptr), nullptr);
-        const bool named = probe != nullptr && SUCCEEDED(services->SetHwndPropStr(
-                                                   probe, static_cast<DWORD>(OBJID_CLIENT),
-                                                   CHILDID_SELF, PROPID_ACC_NAME, L"probe"));
-        if (probe != nullptr) {
-            DestroyWindow(probe);
-        }
-        services->Release();
-        return named;
-    }();
-    return can;
-}
-
-std::vector<Colour> Grab(ControlRef ref) {
-    HWND hwnd = HandleOf(ref);
-    RECT client{};
-    GetClientRect(hwnd, &client);
-    const int width = client.right;
-    const int height = client.bottom;
-    std::vector<Colour> pixels;
-    if (width <= 0 || height <= 0) {
-        return pixels;
-    }
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    ReleaseDC(nullptr, screen);
-    if (bitmap == nullptr) {
-        DeleteDC(dc);
-        return pixels;
-    }
-    HGDIOBJ previous = SelectObject(dc, bitmap);
-    // The control paints itself into the bitmap, as it paints on the screen.
-    SendMessageW(hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
-    GdiFlush();
-    const auto* bgra = static_cast<const std::uint8_t*>(bits);
-    pixels.reserve(static_cast<std::size_t>(width) * height);
-    for (int i = 0; i < width * height; ++i) {
-        pixels.push_back(Rgb(bgra[i * 4 + 2], bgra[i * 4 + 1], bgra[i * 4]));
-    }
-    SelectObject(dc, previous);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    return pixels;
 }
 
 int PaintCount(ControlRef label) {

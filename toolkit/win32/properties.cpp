@@ -1,5 +1,5 @@
-// Windows and controls on Win32: properties, text, copies and their stacking, moves, the screen,
-// native handles and the keyboard focus.
+// Properties of windows and controls on Win32: place, size, visibility, colour and text, moves,
+// the screen's size, native handles and the keyboard focus.
 #include <algorithm>
 
 #include "toolkit/win32/backend.h"
@@ -8,10 +8,7 @@ namespace tk {
 
 using namespace detail;
 
-namespace {
-
-// The rectangle of a window in screen pixels, or of a control in its window's client pixels.
-RECT PlaceOf(HWND hwnd, bool isWindow) {
+RECT detail::PlaceOf(HWND hwnd, bool isWindow) {
     RECT rect{};
     GetWindowRect(hwnd, &rect);
     if (!isWindow) {
@@ -19,6 +16,8 @@ RECT PlaceOf(HWND hwnd, bool isWindow) {
     }
     return rect;
 }
+
+namespace {
 
 void Place(HWND hwnd, int left, int top, int width, int height) {
     SetWindowPos(hwnd, nullptr, left, top, width, height,
@@ -122,42 +121,7 @@ std::string ReadText(ControlRef ref, Prop property) {
     if (control != nullptr && control->kind == ControlKind::kLabel) {
         return Narrow(control->look.text);
     }
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-    text.resize(
-        static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
-    return Narrow(text);
-}
-
-bool CopyControl(ControlRef templateRef, ControlRef& copy) {
-    ControlEntry* source = nullptr;
-    HWND sourceHwnd = HandleOf(templateRef, &source);
-    if (source == nullptr) {
-        Fail("a window cannot be copied as a control", templateRef);
-    }
-    WindowEntry& window = WindowOf(templateRef);
-    auto made = std::make_unique<ControlEntry>();
-    made->kind = source->kind;
-    made->handlers = source->handlers;
-    made->look = source->look;
-    made->font = source->font;
-    std::wstring text;
-    if (source->kind == ControlKind::kButton) {
-        text.resize(static_cast<std::size_t>(GetWindowTextLengthW(sourceHwnd)) + 1);
-        text.resize(static_cast<std::size_t>(
-            GetWindowTextW(sourceHwnd, text.data(), static_cast<int>(text.size()))));
-    }
-    const RECT rect = PlaceOf(sourceHwnd, false);
-    ControlEntry& placed = *made;
-    window.controls.push_back(std::move(made));
-    if (CreateControlWindow(window, placed, rect.left, rect.top, rect.right - rect.left,
-                            rect.bottom - rect.top, false, text) == nullptr) {
-        window.controls.pop_back();
-        return false;
-    }
-    // Directly beneath the template: the copy follows it in the stacking order.
-    SetWindowPos(placed.hwnd, sourceHwnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    copy = ControlRef{templateRef.window, static_cast<std::int32_t>(window.controls.size())};
-    return true;
+    return Narrow(WindowText(hwnd));
 }
 
 void MoveControl(ControlRef ref, int left, int top) {

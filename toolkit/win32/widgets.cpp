@@ -1,16 +1,14 @@
 // The window classes of the Win32 backend: the main window, painted labels and push buttons that
-// never take the focus, with their painting, keys, mouse and the window's drag-anywhere move.
+// never take the focus: painting, key and mouse messages (keys.cpp reads the keys), the drag.
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
 
+#include "toolkit/label_text.h"
 #include "toolkit/win32/backend.h"
 
 namespace tk::detail {
 namespace {
-
-constexpr wchar_t kWindowClass[] = L"Quillomar.Window";
-constexpr wchar_t kLabelClass[] = L"Quillomar.Label";
 
 WNDPROC buttonProc = nullptr;  // the system button's own procedure, under ours
 
@@ -19,28 +17,6 @@ int SignedLow(LPARAM value) {
 }
 int SignedHigh(LPARAM value) {
     return static_cast<short>(HIWORD(static_cast<DWORD_PTR>(value)));
-}
-
-int ModifierBits() {
-    int bits = 0;
-    if (GetKeyState(VK_CONTROL) < 0) {
-        bits |= kModCtrl;
-    }
-    if (GetKeyState(VK_SHIFT) < 0) {
-        bits |= kModShift;
-    }
-    if (GetKeyState(VK_MENU) < 0) {
-        bits |= kModAlt;
-    }
-    return bits;
-}
-
-// Keypad digits arrive as the digits they show, so a key has one code wherever it sits.
-int VirtualKey(WPARAM code) {
-    if (code >= VK_NUMPAD0 && code <= VK_NUMPAD9) {
-        return static_cast<int>('0' + (code - VK_NUMPAD0));
-    }
-    return static_cast<int>(code);
 }
 
 void Raise(MouseHandler handler, LPARAM position) {
@@ -405,16 +381,14 @@ void PaintLabel(HDC dc, const ControlEntry& label, const RECT& area) {
     const int width = area.right - area.left;
     HFONT smaller = nullptr;
     SIZE extent{};
-    // A single line wider than the label (a tile of 16384 or more, say) is drawn in a smaller size
-    // of the same font rather than cut off at both ends.
+    // A single line wider than the label is drawn in a smaller size of the same font.
     if (!label.look.wordWrap && width > 0 &&
         GetTextExtentPoint32W(dc, text.c_str(), length, &extent) && extent.cx > width) {
         TEXTMETRICW metrics{};
         LOGFONTW font{};
         if (GetTextMetricsW(dc, &metrics) && GetObjectW(label.font, sizeof font, &font) != 0) {
             const int pixels = metrics.tmHeight - metrics.tmInternalLeading;
-            font.lfHeight = -std::max(1, static_cast<int>(static_cast<long long>(pixels) * width *
-                                                          9 / (extent.cx * 10LL)));
+            font.lfHeight = -FittedTextSize(pixels, width, static_cast<int>(extent.cx));
             font.lfWidth = 0;
             smaller = CreateFontIndirectW(&font);
             if (smaller != nullptr) {
