@@ -16,6 +16,8 @@ from xharness import (BACKGROUND, SETTLE, TILE_ORIGINS, TILE_SIZE, TITLE, WINDOW
                       run_cases, seed_from_env)
 
 QUESTION_TITLE = "温馨提示!"
+# How long a drag's press is held still before the mouse moves.
+HOLD = 0.3
 WHITE = (255, 255, 255)
 
 
@@ -150,7 +152,15 @@ def check_stays_above(s):
 
 
 def check_drag(s):
-    drag_window(s)
+    # A press held still for a moment before the mouse moves, as a player's is: a Wayland
+    # compositor moves the window from the pointer's place when the game's request reaches it,
+    # and on a loaded machine the first steps of a drag made at once would come before that.
+    try:
+        drag_window(s, hold=HOLD)
+    except TestFailure:
+        # The checks after this one find the window where it went.
+        s.origin = s.wait_for(lambda: find_window(s), "the window is not seen whole")
+        raise
 
 
 def check_keys(s):

@@ -81,11 +81,13 @@ def start_game(s, env, **popen_args):
     s.board = s.wait_for(seen, "the game's board did not appear")
 
 
-def drag_window(s):
+def drag_window(s, hold=0.0):
+    """Drags the window by DRAG from a tile, holding the press still for `hold` seconds first."""
     old = s.origin
     x, y = old[0] + TILE_ORIGINS[1] + 40, old[1] + TILE_ORIGINS[1] + 40
     s.xdotool("mousemove", x, y)
     s.xdotool("mousedown", 1)
+    time.sleep(hold)
     for step in range(1, DRAG_STEPS + 1):
         s.xdotool("mousemove", x + DRAG[0] * step // DRAG_STEPS, y + DRAG[1] * step // DRAG_STEPS)
         time.sleep(0.05)
