@@ -6,7 +6,7 @@ import shutil
 import signal
 import subprocess
 
-from xharness import check
+from runner import check
 
 # The size of a nested compositor's output window on the Xvfb.
 OUTPUT = (1280, 900)

@@ -70,3 +70,7 @@ def format_board(board):
     if board is None:
         return "    (no board read)"
     return "\n".join("    " + " ".join(f"{v or '.':>5}" for v in row) for row in board)
+
+
+def count_tiles(board):
+    return sum(1 for row in board for v in row if v)

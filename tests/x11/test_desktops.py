@@ -9,13 +9,17 @@ from dataclasses import dataclass
 
 import desktops
 from test_moves import MOVE_KEYS
-from test_wayland import drag_window, find_window
+from test_wayland import drag_from_tile, find_window
 from test_wayland import start_game as wayland_start_game
-from xharness import (BACKGROUND, SETTLE, TILE_ORIGINS, TILE_SIZE, TITLE, WINDOW_SIZE, Session,
-                      TestFailure, check, count_tiles, format_board, is_lost, log, move,
-                      run_cases, seed_from_env)
+from layout import TILE_ORIGINS, TILE_SIZE, TITLE, WINDOW_SIZE
+from rules import count_tiles, format_board, is_lost, move
+from runner import TestFailure, check, log, run_cases, seed_from_env
+from screen import BACKGROUND
+from session import SETTLE, Session
 
 QUESTION_TITLE = "温馨提示!"
+# How long a drag's press is held still before the mouse moves.
+HOLD = 0.3
 WHITE = (255, 255, 255)
 
 
@@ -150,7 +154,15 @@ def check_stays_above(s):
 
 
 def check_drag(s):
-    drag_window(s)
+    # A press held still for a moment before the mouse moves, as a player's is: a Wayland
+    # compositor moves the window from the pointer's place when the game's request reaches it,
+    # and on a loaded machine the first steps of a drag made at once would come before that.
+    try:
+        drag_from_tile(s, hold=HOLD)
+    except TestFailure:
+        # The checks after this one find the window where it went.
+        s.origin = s.wait_for(lambda: find_window(s), "the window is not seen whole")
+        raise
 
 
 def check_keys(s):

@@ -93,10 +93,16 @@ def start_game(s, env, **popen_args):
     s.board = s.wait_for(seen, "the game's board did not appear", START_TIMEOUT)
 
 
+def drag_from_tile(s, hold=0.0):
+    """Drags the window by DRAG from a tile, the press held still for `hold` seconds first, and
+    checks it lands exactly where the compositor says it is."""
+    drag_window(s, (TILE_ORIGINS[1] + 40, TILE_ORIGINS[1] + 40), DRAG, steps=DRAG_STEPS, hold=hold,
+                place=lambda: find_window(s))
+
+
 def play_drag_and_collapse(s):
     # The drag also gives the window the keyboard, as a click would.
-    drag_window(s, (TILE_ORIGINS[1] + 40, TILE_ORIGINS[1] + 40), DRAG, steps=DRAG_STEPS,
-                place=lambda: find_window(s))
+    drag_from_tile(s)
     for _ in range(3):
         s.settle_with_move()
     s.xdotool("mousemove", s.origin[0] + TILE_ORIGINS[2] + TILE_SIZE // 2,

@@ -14,7 +14,10 @@ import subprocess
 import tempfile
 import time
 
-from xharness import BACKGROUND, TILE_ORIGINS, TILE_SIZE, Session, check, log, run_cases
+from layout import TILE_ORIGINS, TILE_SIZE
+from runner import check, log, run_cases
+from screen import BACKGROUND
+from session import Session
 
 PRODUCT = "Quillomar 2048"
 PUBLISHER = "The Quillomar_2048 developers"
