@@ -13,12 +13,15 @@ namespace {
 
 // Every test starts on a clock that stands still and a seed counter at 0, so every tile the game
 // spawns is the same on every run; a test that wants chance sets a source of its own, prints its
-// seed and takes QUILLOMAR_SEED to replay.
+// seed and takes QUILLOMAR_SEED to replay. And every thread a test starts (a fade-in chain, say)
+// has ended before the next test begins.
 class FixedClockPerTest : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo&) override {
         tk::testing::SetTickSource([] { return std::uint32_t{1000}; });
         tk::testing::SetSeedCounter(0);
+        tk::testing::RefuseThreads(false);
     }
+    void OnTestEnd(const testing::TestInfo&) override { tk::testing::WaitForThreads(); }
 };
 
 }  // namespace

@@ -24,8 +24,14 @@ std::uint32_t GeneratorState();
 
 // ---- Threads ----
 // From now on every StartThread fails (true), as on a system with no thread left to give, or
-// works again (false).
+// works again (false). Either way the threads it starts are counted until their routine returns.
 void RefuseThreads(bool refuse);
+// Blocks until every thread started through StartThread has returned, then processes the events
+// they queued for the GUI thread (call it on the GUI thread). A fade-in chain counts as running
+// until its last step: each step starts the next before it ends. A test that ended while a chain
+// still ran would leave it to change the globals of the next test in the same process (as under
+// Wine, where a test program runs all its cases in one process).
+void WaitForThreads();
 
 // ---- Message boxes ----
 // From now on every box is answered as soon as it is shown, by clicking the button of that

@@ -5,7 +5,10 @@
 #include "toolkit/testing.h"
 #include "toolkit/threads.h"
 
+#include <atomic>
 #include <cstdio>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -64,9 +67,41 @@ void SetAlphaObserver(void (*observer)(NativeHandle window, int alpha)) {
     internal::TheObservers().alpha = observer;
 }
 
+namespace {
+
+std::atomic<int> liveThreads{0};
+
+// Starts the routine as the toolkit would, and counts it until it returns. A routine that starts
+// another counts that one first, so the count only reaches 0 when a whole chain has ended.
+bool StartCountedThread(void (*routine)()) {
+    liveThreads.fetch_add(1);
+    try {
+        std::thread([routine] {
+            routine();
+            liveThreads.fetch_sub(1);
+            liveThreads.notify_all();
+        }).detach();
+        return true;
+    } catch (const std::system_error&) {
+        liveThreads.fetch_sub(1);
+        return false;
+    }
+}
+
+}  // namespace
+
 void RefuseThreads(bool refuse) {
     const detail::ThreadStarter none = [](void (*)()) { return false; };
-    detail::Starter().store(refuse ? none : detail::StartStdThread);
+    detail::Starter().store(refuse ? none : StartCountedThread);
+}
+
+void WaitForThreads() {
+    for (int live = liveThreads.load(); live != 0; live = liveThreads.load()) {
+        liveThreads.wait(live);
+    }
+    // What the threads queued for the GUI thread is applied now, or dropped with its window, so
+    // none of it lands on the next test's window.
+    ProcessEvents();
 }
 
 void SetTickSource(std::uint32_t (*source)()) {
