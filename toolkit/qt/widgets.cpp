@@ -194,9 +194,10 @@ void WindowWidget::keyPressEvent(QKeyEvent* event) {
 }
 
 void WindowWidget::keyReleaseEvent(QKeyEvent* event) {
-    // X turns a held key into release/press pairs, and Qt flags only those whose press it already
-    // sees queued. Asking the server whether the key is still down catches the rest.
-    if (event->isAutoRepeat() || KeyStillDown(event->nativeScanCode())) {
+    // A held key repeats. Where the X server sends its repeats as presses alone, every release is
+    // real, and Qt's repeat flag, a guess from a press that follows closely, would drop one of a
+    // quick double tap. Elsewhere (Wayland, where Qt makes the repeats itself) the flag is sure.
+    if (event->isAutoRepeat() && !KeyReleasesAreReal()) {
         return;
     }
     if (handlers_.keyReleased != nullptr) {

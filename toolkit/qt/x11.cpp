@@ -1,6 +1,7 @@
 // What the toolkit asks of the X server itself, where Qt's answer is not enough: whether it can
-// be reached at all, whether a key is still held, where a window really stands, the window
-// manager's move and the window's Motif hints.
+// be reached at all, key releases only for keys that really go up, where a window really stands,
+// the window manager's move and the window's Motif hints. The build takes x11_none.cpp instead
+// where there is no X.
 #include "toolkit/qt/x11.h"
 
 #include <QtGui/qguiapplication_platform.h>
@@ -12,22 +13,25 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <thread>
+
+#include <xcb/xcb.h>
+// XKB's C header names a member "explicit", a word C++ reserves.
+#define explicit xkb_explicit
+#include <xcb/xkb.h>
+#undef explicit
 
 #include "toolkit/qt/registry.h"
 #include "toolkit/qt/screen_geometry.h"
 
-#if defined(__unix__) && !defined(__APPLE__)
-#include <xcb/xcb.h>
-#define QUILLOMAR_HAS_XCB 1
-#endif
-
 namespace tk::detail {
 
-#ifdef QUILLOMAR_HAS_XCB
 namespace {
 
 xcb_connection_t* probe = nullptr;
+// Whether the server agreed to send a held key's repeats as presses alone.
+bool realReleasesOnly = false;
 
 // _NET_WM_MOVERESIZE's words: what to do, which button drives it, and who asks.
 constexpr std::uint32_t kMoveResizeMove = 8;
@@ -56,6 +60,25 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
 
 xcb_window_t RootWindow(xcb_connection_t* connection) {
     return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+// Where the server shows a window: its top-left corner on the root window and its size, both in
+// device pixels. Empty when the server no longer knows the window.
+std::optional<QRect> ServerGeometry(xcb_connection_t* connection, xcb_window_t id) {
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
+    if (geometry == nullptr) {
+        return std::nullopt;
+    }
+    xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, id, geometry->root, 0, 0), nullptr);
+    std::optional<QRect> shown;
+    if (origin != nullptr) {
+        shown = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+    }
+    std::free(origin);
+    std::free(geometry);
+    return shown;
 }
 
 // Whether the window manager lists the atom in _NET_SUPPORTED.
@@ -124,16 +147,39 @@ void FlushDisplay() {
         xcb_flush(connection);
     }
 }
-#else
-bool OpenDisplayProbe(std::string*) {
-    return true;
+
+void AskForRealKeyReleases() {
+    xcb_connection_t* connection = Connection();
+    if (connection == nullptr) {
+        return;
+    }
+    // X repeats a held key as a release and a press each time, and the program cannot tell such
+    // a release from a real one but by guessing from the next event: Qt takes a press of the same
+    // key within 10 ms for a repeat, which eats the release of a quick double tap. XKB can send
+    // the repeats as presses alone instead, and then every release is real.
+    xcb_xkb_use_extension_reply_t* xkb = xcb_xkb_use_extension_reply(
+        connection, xcb_xkb_use_extension(connection, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION),
+        nullptr);
+    const bool haveXkb = xkb != nullptr && xkb->supported != 0;
+    std::free(xkb);
+    if (!haveXkb) {
+        return;
+    }
+    constexpr std::uint32_t kDetectable = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+    xcb_xkb_per_client_flags_reply_t* flags =
+        xcb_xkb_per_client_flags_reply(connection,
+                                       xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD,
+                                                                kDetectable, kDetectable, 0, 0, 0),
+                                       nullptr);
+    realReleasesOnly = flags != nullptr && (flags->value & kDetectable) != 0;
+    std::free(flags);
 }
-void CloseDisplayProbe() {}
-void FlushDisplay() {}
-#endif
+
+bool KeyReleasesAreReal() {
+    return realReleasesOnly && Connection() != nullptr;
+}
 
 void SettleWindowGeometry(QWidget* window) {
-#ifdef QUILLOMAR_HAS_XCB
     xcb_connection_t* connection = Connection();
     if (connection == nullptr) {
         return;
@@ -146,86 +192,40 @@ void SettleWindowGeometry(QWidget* window) {
     if (!managerFollows || !window->isVisible() || window->width() == 0 || window->height() == 0) {
         return;
     }
-    const QPoint place = ToDevicePixels(window->geometry().topLeft());
-    const QSize size = window->size() * window->devicePixelRatio();
+    const QRect wanted(ToDevicePixels(window->geometry().topLeft()),
+                       window->size() * window->devicePixelRatio());
     const auto id = static_cast<xcb_window_t>(window->winId());
     constexpr int kPolls = 400;
     constexpr auto kPause = std::chrono::microseconds(250);
     for (int poll = 0; poll < kPolls; ++poll) {
-        xcb_get_geometry_reply_t* geometry =
-            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
-        if (geometry == nullptr) {
-            return;
-        }
-        xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
-            connection, xcb_translate_coordinates(connection, id, geometry->root, 0, 0), nullptr);
-        const bool applied = origin != nullptr && QPoint(origin->dst_x, origin->dst_y) == place &&
-                             QSize(geometry->width, geometry->height) == size;
-        std::free(origin);
-        std::free(geometry);
-        if (applied) {
+        const std::optional<QRect> shown = ServerGeometry(connection, id);
+        if (!shown || *shown == wanted) {
             return;
         }
         std::this_thread::sleep_for(kPause);
     }
     managerFollows = false;
-#else
-    (void)window;
-#endif
-}
-
-bool KeyStillDown(quint32 nativeScanCode) {
-#ifdef QUILLOMAR_HAS_XCB
-    xcb_connection_t* connection = Connection();
-    if (nativeScanCode == 0 || nativeScanCode > 255 || connection == nullptr) {
-        return false;
-    }
-    xcb_query_keymap_reply_t* keymap =
-        xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr);
-    if (keymap == nullptr) {
-        return false;
-    }
-    const bool down = (keymap->keys[nativeScanCode / 8] >> (nativeScanCode % 8)) & 1;
-    std::free(keymap);
-    return down;
-#else
-    (void)nativeScanCode;
-    return false;
-#endif
 }
 
 void SyncWindowPosition(QWidget* window) {
-#ifdef QUILLOMAR_HAS_XCB
     xcb_connection_t* connection = Connection();
     if (connection == nullptr || !window->isVisible() || window->width() == 0 ||
         window->height() == 0) {
         return;
     }
-    const auto id = static_cast<xcb_window_t>(window->winId());
-    xcb_get_geometry_reply_t* geometry =
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
-    if (geometry == nullptr) {
-        return;
-    }
-    xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
-        connection, xcb_translate_coordinates(connection, id, geometry->root, 0, 0), nullptr);
-    std::free(geometry);
-    if (origin == nullptr) {
+    const std::optional<QRect> shown =
+        ServerGeometry(connection, static_cast<xcb_window_t>(window->winId()));
+    if (!shown) {
         return;
     }
     // The server answers in device pixels; Qt's geometry is in logical ones.
-    const QPoint actual = FromDevicePixels(QPoint(origin->dst_x, origin->dst_y));
-    std::free(origin);
+    const QPoint actual = FromDevicePixels(shown->topLeft());
     if (actual != window->geometry().topLeft()) {
         window->move(window->pos() + (actual - window->geometry().topLeft()));
     }
-#else
-    (void)window;
-#endif
 }
 
 HandOver StartManagedMove(QWidget* window, QPointF globalPressPos) {
-#ifdef QUILLOMAR_HAS_XCB
     xcb_connection_t* connection = Connection();
     if (connection == nullptr) {
         return HandOver::kNoWindowManager;
@@ -258,15 +258,9 @@ HandOver StartManagedMove(QWidget* window, QPointF globalPressPos) {
     xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
     SendToRoot(connection, root, message);
     return HandOver::kMoving;
-#else
-    (void)window;
-    (void)globalPressPos;
-    return HandOver::kNoWindowManager;
-#endif
 }
 
 void CancelManagedMove(QWidget* window) {
-#ifdef QUILLOMAR_HAS_XCB
     xcb_connection_t* connection = Connection();
     if (connection == nullptr) {
         return;
@@ -275,13 +269,9 @@ void CancelManagedMove(QWidget* window) {
     SendToRoot(connection, root,
                MoveResizeMessage(window, Atom(connection, "_NET_WM_MOVERESIZE"),
                                  {0, 0, kMoveResizeCancel, kLeftButton, kSourceApplication}));
-#else
-    (void)window;
-#endif
 }
 
 void SetFixedWindowHints(QWidget* window) {
-#ifdef QUILLOMAR_HAS_XCB
     xcb_connection_t* connection = Connection();
     if (connection == nullptr) {
         return;
@@ -307,9 +297,6 @@ void SetFixedWindowHints(QWidget* window) {
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id,
                         Atom(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &normal);
     xcb_flush(connection);
-#else
-    (void)window;
-#endif
 }
 
 }  // namespace tk::detail

@@ -1,5 +1,5 @@
-// What the toolkit asks of the X server itself, where Qt's answer is not enough. Elsewhere (other
-// platforms, or Qt on a platform other than xcb) these report that they cannot tell.
+// What the toolkit asks of the X server itself, where Qt's answer is not enough. Qt on a platform
+// other than xcb gets the answers of "no X here", as does a build without X (x11_none.cpp).
 #pragma once
 
 #include <QPoint>
@@ -23,8 +23,12 @@ void FlushDisplay();
 // Sends a top-level window's new place and size, and waits, briefly, until the screen shows them.
 void SettleWindowGeometry(QWidget* window);
 
-// Whether the display server holds the key of this native scan code down right now.
-bool KeyStillDown(quint32 nativeScanCode);
+// Asks the X server to send a held key's repeats as presses alone, with no release between
+// them, so that every release it sends is one of a key that really went up. Once, at start-up.
+void AskForRealKeyReleases();
+// Whether the server agreed: each key release is then real, whatever Qt guesses about repeats.
+// False elsewhere, where Qt's own flag tells a repeat.
+bool KeyReleasesAreReal();
 
 // Makes Qt's idea of where a top-level window stands match the display server's. Right after a
 // window manager takes a window in, Qt sometimes believes it stands at 0, 0; a move worked out
