@@ -181,7 +181,16 @@ void WindowWidget::EndDrag() {
 }
 
 void WindowWidget::SetSize(QSize size) {
-    if (fixedSize_) {
+    if (fixedSize_ && isVisible() && size.width() <= width() && size.height() <= height()) {
+        // A shown window that shrinks (the collapse, hundreds of steps in one handler) keeps its
+        // maximum and gives up its minimum once. Fixing the size anew at every step would rewrite
+        // the window manager's size hints each time, and one that reads them when it gets to a
+        // step (openbox) would clamp that step to a later step's size.
+        if (minimumSize() != QSize(0, 0)) {
+            setMinimumSize(0, 0);
+        }
+        resize(size);
+    } else if (fixedSize_) {
         setFixedSize(size);
     } else {
         resize(size);

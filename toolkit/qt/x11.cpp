@@ -13,8 +13,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include <xcb/xcb.h>
 // XKB's C header names a member "explicit", a word C++ reserves.
@@ -98,6 +100,31 @@ bool Supported(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t atom)
     return found;
 }
 
+// Takes _NET_WM_SYNC_REQUEST out of the window's WM_PROTOCOLS, which Qt puts in. A window
+// manager that knows the window answers its resizes sends the next resize only once the last one
+// is answered, and the program answers only from its event loop: the collapse, which changes the
+// size hundreds of times in one handler, would be held up at every step, or see steps dropped.
+// A window of fixed size has no use for the protocol otherwise.
+void DropResizeSync(xcb_connection_t* connection, xcb_window_t id) {
+    const xcb_atom_t protocols = Atom(connection, "WM_PROTOCOLS");
+    const xcb_atom_t sync = Atom(connection, "_NET_WM_SYNC_REQUEST");
+    xcb_get_property_reply_t* list = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, id, protocols, XCB_ATOM_ATOM, 0, 64), nullptr);
+    if (list == nullptr) {
+        return;
+    }
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(list));
+    const int count = xcb_get_property_value_length(list) / static_cast<int>(sizeof(xcb_atom_t));
+    std::vector<xcb_atom_t> kept;
+    std::copy_if(atoms, atoms + count, std::back_inserter(kept),
+                 [sync](xcb_atom_t atom) { return atom != sync; });
+    std::free(list);
+    if (static_cast<int>(kept.size()) != count) {
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, protocols, XCB_ATOM_ATOM, 32,
+                            static_cast<std::uint32_t>(kept.size()), kept.data());
+    }
+}
+
 xcb_client_message_event_t MoveResizeMessage(QWidget* window, xcb_atom_t moveResize,
                                              std::array<std::uint32_t, 5> words) {
     xcb_client_message_event_t message{};
@@ -179,32 +206,33 @@ bool KeyReleasesAreReal() {
     return realReleasesOnly && Connection() != nullptr;
 }
 
-void SettleWindowGeometry(QWidget* window) {
+void AwaitWindowGeometry(QWidget* window) {
     xcb_connection_t* connection = Connection();
-    if (connection == nullptr) {
+    if (connection == nullptr || !window->isVisible() || window->width() == 0 ||
+        window->height() == 0) {
         return;
     }
     xcb_flush(connection);
-    // A window manager applies a change when it gets to it, and the program would run ahead of
-    // the screen: a collapse would end, and the window vanish, half-way. So the change is
-    // awaited, for a while: a window manager that never follows is not waited for again.
-    static bool managerFollows = true;
-    if (!managerFollows || !window->isVisible() || window->width() == 0 || window->height() == 0) {
-        return;
-    }
     const QRect wanted(ToDevicePixels(window->geometry().topLeft()),
                        window->size() * window->devicePixelRatio());
     const auto id = static_cast<xcb_window_t>(window->winId());
-    constexpr int kPolls = 400;
+    // Waited for as long as the screen keeps following; a window manager that stops following
+    // is given up on after a while.
+    constexpr auto kPatience = std::chrono::milliseconds(500);
     constexpr auto kPause = std::chrono::microseconds(250);
-    for (int poll = 0; poll < kPolls; ++poll) {
+    std::optional<QRect> last;
+    auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < deadline) {
         const std::optional<QRect> shown = ServerGeometry(connection, id);
         if (!shown || *shown == wanted) {
             return;
         }
+        if (shown != last) {
+            last = shown;
+            deadline = std::chrono::steady_clock::now() + kPatience;
+        }
         std::this_thread::sleep_for(kPause);
     }
-    managerFollows = false;
 }
 
 void SyncWindowPosition(QWidget* window) {
@@ -296,6 +324,7 @@ void SetFixedWindowHints(QWidget* window) {
     const xcb_atom_t normal = Atom(connection, "_NET_WM_WINDOW_TYPE_NORMAL");
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id,
                         Atom(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &normal);
+    DropResizeSync(connection, id);
     xcb_flush(connection);
 }
 

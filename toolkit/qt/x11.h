@@ -20,8 +20,10 @@ void CloseDisplayProbe();
 // Sends what Qt has queued for the X server now, so that a run of geometry changes is seen as
 // motion rather than one jump at the end.
 void FlushDisplay();
-// Sends a top-level window's new place and size, and waits, briefly, until the screen shows them.
-void SettleWindowGeometry(QWidget* window);
+// Waits until the screen shows a top-level window at the place and size the program last gave
+// it, for as long as the screen keeps coming closer. A window manager applies a change when it
+// gets to it, so the screen may lag behind the program.
+void AwaitWindowGeometry(QWidget* window);
 
 // Asks the X server to send a held key's repeats as presses alone, with no release between
 // them, so that every release it sends is one of a key that really went up. Once, at start-up.

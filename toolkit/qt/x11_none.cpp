@@ -9,7 +9,7 @@ bool OpenDisplayProbe(std::string*) {
 }
 void CloseDisplayProbe() {}
 void FlushDisplay() {}
-void SettleWindowGeometry(QWidget*) {}
+void AwaitWindowGeometry(QWidget*) {}
 void AskForRealKeyReleases() {}
 bool KeyReleasesAreReal() {
     return false;
