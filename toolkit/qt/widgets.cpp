@@ -197,6 +197,25 @@ void WindowWidget::SetSize(QSize size) {
     }
 }
 
+void WindowWidget::TakeKeyboard(quint64 pressTime) {
+    // A window manager may leave the window marked active while the keyboard is elsewhere
+    // (xfwm4, after another window closes), and then ignores a request to activate it. The
+    // press's own time lets the window take the keyboard itself.
+    activateWindow();
+    setFocus(Qt::MouseFocusReason);
+    TakeInputFocus(this, pressTime);
+}
+
+void WindowWidget::changeEvent(QEvent* event) {
+    // A window of fixed size fills no screen: a window manager's maximise or fullscreen is undone
+    // at once, as if it had been refused.
+    constexpr Qt::WindowStates kFilling = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (event->type() == QEvent::WindowStateChange && fixedSize_ && (windowState() & kFilling)) {
+        setWindowState(windowState() & ~kFilling);
+    }
+    QWidget::changeEvent(event);
+}
+
 void WindowWidget::keyPressEvent(QKeyEvent* event) {
     // Keys act on release; a press, Escape included, does nothing and goes nowhere else.
     event->accept();
@@ -216,6 +235,7 @@ void WindowWidget::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void WindowWidget::mousePressEvent(QMouseEvent* event) {
+    TakeKeyboard(event->timestamp());
     if (dragAnywhere_ && event->button() == Qt::LeftButton) {
         StartDrag(event->globalPosition());
         return;
@@ -295,6 +315,7 @@ void LabelWidget::UpdateAccessibleName() {
 
 void LabelWidget::mousePressEvent(QMouseEvent* event) {
     auto* window = static_cast<WindowWidget*>(this->window());
+    window->TakeKeyboard(event->timestamp());
     if (event->button() == Qt::LeftButton && window->DragAnywhere()) {
         // A left press on a label moves the window and goes no further.
         window->StartDrag(event->globalPosition());

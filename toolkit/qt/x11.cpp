@@ -253,6 +253,19 @@ void SyncWindowPosition(QWidget* window) {
     }
 }
 
+void TakeInputFocus(QWidget* window, quint64 pressTime) {
+    xcb_connection_t* connection = Connection();
+    if (connection == nullptr || !window->isVisible()) {
+        return;
+    }
+    // A press's time is the server's, in milliseconds on 32 bits.
+    const auto time = static_cast<xcb_timestamp_t>(pressTime);
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT,
+                        static_cast<xcb_window_t>(window->winId()),
+                        time != 0 ? time : xcb_timestamp_t{XCB_CURRENT_TIME});
+    xcb_flush(connection);
+}
+
 HandOver StartManagedMove(QWidget* window, QPointF globalPressPos) {
     xcb_connection_t* connection = Connection();
     if (connection == nullptr) {

@@ -37,6 +37,9 @@ bool KeyReleasesAreReal();
 // from that would throw the window across the screen.
 void SyncWindowPosition(QWidget* window);
 
+// Gives a top-level window the X keyboard focus, as of a press at this server time.
+void TakeInputFocus(QWidget* window, quint64 pressTime);
+
 // What became of a press handed to the window manager to move the window.
 enum class HandOver {
     kNoWindowManager,  // none that moves windows on request: the program moves it itself

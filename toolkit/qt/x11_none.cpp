@@ -15,6 +15,7 @@ bool KeyReleasesAreReal() {
     return false;
 }
 void SyncWindowPosition(QWidget*) {}
+void TakeInputFocus(QWidget*, quint64) {}
 HandOver StartManagedMove(QWidget*, QPointF) {
     return HandOver::kNoWindowManager;
 }
