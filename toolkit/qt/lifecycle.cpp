@@ -103,6 +103,7 @@ void InitToolkit() {
     static char* argv[] = {name, nullptr};
     kit.app = new QApplication(argc, argv);
     CloseDisplayProbe();
+    AskForRealKeyReleases();
     kit.app->setQuitOnLastWindowClosed(false);
     kit.guiThread = std::this_thread::get_id();
     kit.dispatcher = new QObject;

@@ -95,6 +95,12 @@ void WriteProperty(ControlRef ref, Prop property, std::int32_t value) {
         case Prop::kHeight: {
             const QSize newSize = property == Prop::kWidth ? QSize(size, widget->height())
                                                            : QSize(widget->width(), size);
+            if (isWindow && newSize.isEmpty()) {
+                // A window of no size leaves the screen at once, while the window manager may
+                // still be applying the changes before it: without this wait, a collapse would
+                // vanish half-way. Every other change goes out without waiting for the screen.
+                AwaitWindowGeometry(widget);
+            }
             if (isWindow) {
                 static_cast<WindowWidget*>(widget)->SetSize(newSize);
             } else {
@@ -119,7 +125,7 @@ void WriteProperty(ControlRef ref, Prop property, std::int32_t value) {
             Fail("property not writable as a number", ref);
     }
     if (isWindow && IsPlacement(property)) {
-        SettleWindowGeometry(widget);
+        FlushDisplay();
     }
 }
 
@@ -167,7 +173,7 @@ void MoveControl(ControlRef ref, int left, int top) {
     if (ref.control == 0) {
         QWidget* window = WidgetOf(ref);
         window->move(QPoint(left, top) + ScreenOrigin());
-        SettleWindowGeometry(window);
+        FlushDisplay();
     } else {
         WidgetOf(ref)->move(left, top);
     }

@@ -194,11 +194,39 @@ void WindowWidget::EndDrag() {
 }
 
 void WindowWidget::SetSize(QSize size) {
-    if (fixedSize_) {
+    if (fixedSize_ && isVisible() && size.width() <= width() && size.height() <= height()) {
+        // A shown window that shrinks (the collapse, hundreds of steps in one handler) keeps its
+        // maximum and gives up its minimum once. Fixing the size anew at every step would rewrite
+        // the window manager's size hints each time, and one that reads them when it gets to a
+        // step (openbox) would clamp that step to a later step's size.
+        if (minimumSize() != QSize(0, 0)) {
+            setMinimumSize(0, 0);
+        }
+        resize(size);
+    } else if (fixedSize_) {
         setFixedSize(size);
     } else {
         resize(size);
     }
+}
+
+void WindowWidget::TakeKeyboard(quint64 pressTime) {
+    // A window manager may leave the window marked active while the keyboard is elsewhere
+    // (xfwm4, after another window closes), and then ignores a request to activate it. The
+    // press's own time lets the window take the keyboard itself.
+    activateWindow();
+    setFocus(Qt::MouseFocusReason);
+    TakeInputFocus(this, pressTime);
+}
+
+void WindowWidget::changeEvent(QEvent* event) {
+    // A window of fixed size fills no screen: a window manager's maximise or fullscreen is undone
+    // at once, as if it had been refused.
+    constexpr Qt::WindowStates kFilling = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (event->type() == QEvent::WindowStateChange && fixedSize_ && (windowState() & kFilling)) {
+        setWindowState(windowState() & ~kFilling);
+    }
+    QWidget::changeEvent(event);
 }
 
 void WindowWidget::keyPressEvent(QKeyEvent* event) {
@@ -207,9 +235,10 @@ void WindowWidget::keyPressEvent(QKeyEvent* event) {
 }
 
 void WindowWidget::keyReleaseEvent(QKeyEvent* event) {
-    // X turns a held key into release/press pairs, and Qt flags only those whose press it already
-    // sees queued. Asking the server whether the key is still down catches the rest.
-    if (event->isAutoRepeat() || KeyStillDown(event->nativeScanCode())) {
+    // A held key repeats. Where the X server sends its repeats as presses alone, every release is
+    // real, and Qt's repeat flag, a guess from a press that follows closely, would drop one of a
+    // quick double tap. Elsewhere (Wayland, where Qt makes the repeats itself) the flag is sure.
+    if (event->isAutoRepeat() && !KeyReleasesAreReal()) {
         return;
     }
     if (handlers_.keyReleased != nullptr) {
@@ -219,6 +248,7 @@ void WindowWidget::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void WindowWidget::mousePressEvent(QMouseEvent* event) {
+    TakeKeyboard(event->timestamp());
     if (dragAnywhere_ && event->button() == Qt::LeftButton) {
         StartDrag(event->globalPosition());
         return;
@@ -301,6 +331,7 @@ void LabelWidget::UpdateAccessibleName() {
 
 void LabelWidget::mousePressEvent(QMouseEvent* event) {
     auto* window = static_cast<WindowWidget*>(this->window());
+    window->TakeKeyboard(event->timestamp());
     if (event->button() == Qt::LeftButton && window->DragAnywhere()) {
         // A left press on a label moves the window and goes no further.
         window->StartDrag(event->globalPosition());

@@ -42,10 +42,13 @@ class WindowWidget : public QWidget {
     // A window without a frame keeps its size fixed for the window manager: only the program
     // changes it, through this.
     void SetSize(QSize size);
+    // A press anywhere on the window gives it the keyboard, even a press that starts a drag.
+    void TakeKeyboard(quint64 pressTime);
 
     int id = 0;
 
   protected:
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -1,6 +1,7 @@
 // What the toolkit asks of the X server itself, where Qt's answer is not enough: whether it can
-// be reached at all, whether a key is still held, where a window really stands, the window
-// manager's move and the window's Motif hints.
+// be reached at all, key releases only for keys that really go up, where a window really stands,
+// the window manager's move and the window's Motif hints. The build takes x11_none.cpp instead
+// where there is no X.
 #include "toolkit/qt/x11.h"
 
 #include <QtGui/qguiapplication_platform.h>
@@ -12,22 +13,27 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <optional>
 #include <thread>
+#include <vector>
+
+#include <xcb/xcb.h>
+// XKB's C header names a member "explicit", a word C++ reserves.
+#define explicit xkb_explicit
+#include <xcb/xkb.h>
+#undef explicit
 
 #include "toolkit/qt/registry.h"
 #include "toolkit/qt/screen_geometry.h"
 
-#if defined(__unix__) && !defined(__APPLE__)
-#include <xcb/xcb.h>
-#define QUILLOMAR_HAS_XCB 1
-#endif
-
 namespace tk::detail {
 
-#ifdef QUILLOMAR_HAS_XCB
 namespace {
 
 xcb_connection_t* probe = nullptr;
+// Whether the server agreed to send a held key's repeats as presses alone.
+bool realReleasesOnly = false;
 
 // _NET_WM_MOVERESIZE's words: what to do, which button drives it, and who asks.
 constexpr std::uint32_t kMoveResizeMove = 8;
@@ -58,6 +64,25 @@ xcb_window_t RootWindow(xcb_connection_t* connection) {
     return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
 }
 
+// Where the server shows a window: its top-left corner on the root window and its size, both in
+// device pixels. Empty when the server no longer knows the window.
+std::optional<QRect> ServerGeometry(xcb_connection_t* connection, xcb_window_t id) {
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
+    if (geometry == nullptr) {
+        return std::nullopt;
+    }
+    xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, id, geometry->root, 0, 0), nullptr);
+    std::optional<QRect> shown;
+    if (origin != nullptr) {
+        shown = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+    }
+    std::free(origin);
+    std::free(geometry);
+    return shown;
+}
+
 // Whether the window manager lists the atom in _NET_SUPPORTED.
 bool Supported(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t atom) {
     xcb_get_property_reply_t* list = xcb_get_property_reply(
@@ -73,6 +98,31 @@ bool Supported(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t atom)
     const bool found = std::find(atoms, atoms + count, atom) != atoms + count;
     std::free(list);
     return found;
+}
+
+// Takes _NET_WM_SYNC_REQUEST out of the window's WM_PROTOCOLS, which Qt puts in. A window
+// manager that knows the window answers its resizes sends the next resize only once the last one
+// is answered, and the program answers only from its event loop: the collapse, which changes the
+// size hundreds of times in one handler, would be held up at every step, or see steps dropped.
+// A window of fixed size has no use for the protocol otherwise.
+void DropResizeSync(xcb_connection_t* connection, xcb_window_t id) {
+    const xcb_atom_t protocols = Atom(connection, "WM_PROTOCOLS");
+    const xcb_atom_t sync = Atom(connection, "_NET_WM_SYNC_REQUEST");
+    xcb_get_property_reply_t* list = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, id, protocols, XCB_ATOM_ATOM, 0, 64), nullptr);
+    if (list == nullptr) {
+        return;
+    }
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(list));
+    const int count = xcb_get_property_value_length(list) / static_cast<int>(sizeof(xcb_atom_t));
+    std::vector<xcb_atom_t> kept;
+    std::copy_if(atoms, atoms + count, std::back_inserter(kept),
+                 [sync](xcb_atom_t atom) { return atom != sync; });
+    std::free(list);
+    if (static_cast<int>(kept.size()) != count) {
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, protocols, XCB_ATOM_ATOM, 32,
+                            static_cast<std::uint32_t>(kept.size()), kept.data());
+    }
 }
 
 xcb_client_message_event_t MoveResizeMessage(QWidget* window, xcb_atom_t moveResize,
@@ -124,108 +174,99 @@ void FlushDisplay() {
         xcb_flush(connection);
     }
 }
-#else
-bool OpenDisplayProbe(std::string*) {
-    return true;
-}
-void CloseDisplayProbe() {}
-void FlushDisplay() {}
-#endif
 
-void SettleWindowGeometry(QWidget* window) {
-#ifdef QUILLOMAR_HAS_XCB
+void AskForRealKeyReleases() {
     xcb_connection_t* connection = Connection();
     if (connection == nullptr) {
         return;
     }
-    xcb_flush(connection);
-    // A window manager applies a change when it gets to it, and the program would run ahead of
-    // the screen: a collapse would end, and the window vanish, half-way. So the change is
-    // awaited, for a while: a window manager that never follows is not waited for again.
-    static bool managerFollows = true;
-    if (!managerFollows || !window->isVisible() || window->width() == 0 || window->height() == 0) {
+    // X repeats a held key as a release and a press each time, and the program cannot tell such
+    // a release from a real one but by guessing from the next event: Qt takes a press of the same
+    // key within 10 ms for a repeat, which eats the release of a quick double tap. XKB can send
+    // the repeats as presses alone instead, and then every release is real.
+    xcb_xkb_use_extension_reply_t* xkb = xcb_xkb_use_extension_reply(
+        connection, xcb_xkb_use_extension(connection, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION),
+        nullptr);
+    const bool haveXkb = xkb != nullptr && xkb->supported != 0;
+    std::free(xkb);
+    if (!haveXkb) {
         return;
     }
-    const QPoint place = ToDevicePixels(window->geometry().topLeft());
-    const QSize size = window->size() * window->devicePixelRatio();
-    const auto id = static_cast<xcb_window_t>(window->winId());
-    constexpr int kPolls = 400;
-    constexpr auto kPause = std::chrono::microseconds(250);
-    for (int poll = 0; poll < kPolls; ++poll) {
-        xcb_get_geometry_reply_t* geometry =
-            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
-        if (geometry == nullptr) {
-            return;
-        }
-        xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
-            connection, xcb_translate_coordinates(connection, id, geometry->root, 0, 0), nullptr);
-        const bool applied = origin != nullptr && QPoint(origin->dst_x, origin->dst_y) == place &&
-                             QSize(geometry->width, geometry->height) == size;
-        std::free(origin);
-        std::free(geometry);
-        if (applied) {
-            return;
-        }
-        std::this_thread::sleep_for(kPause);
-    }
-    managerFollows = false;
-#else
-    (void)window;
-#endif
+    constexpr std::uint32_t kDetectable = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+    xcb_xkb_per_client_flags_reply_t* flags =
+        xcb_xkb_per_client_flags_reply(connection,
+                                       xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD,
+                                                                kDetectable, kDetectable, 0, 0, 0),
+                                       nullptr);
+    realReleasesOnly = flags != nullptr && (flags->value & kDetectable) != 0;
+    std::free(flags);
 }
 
-bool KeyStillDown(quint32 nativeScanCode) {
-#ifdef QUILLOMAR_HAS_XCB
-    xcb_connection_t* connection = Connection();
-    if (nativeScanCode == 0 || nativeScanCode > 255 || connection == nullptr) {
-        return false;
-    }
-    xcb_query_keymap_reply_t* keymap =
-        xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr);
-    if (keymap == nullptr) {
-        return false;
-    }
-    const bool down = (keymap->keys[nativeScanCode / 8] >> (nativeScanCode % 8)) & 1;
-    std::free(keymap);
-    return down;
-#else
-    (void)nativeScanCode;
-    return false;
-#endif
+bool KeyReleasesAreReal() {
+    return realReleasesOnly && Connection() != nullptr;
 }
 
-void SyncWindowPosition(QWidget* window) {
-#ifdef QUILLOMAR_HAS_XCB
+void AwaitWindowGeometry(QWidget* window) {
     xcb_connection_t* connection = Connection();
     if (connection == nullptr || !window->isVisible() || window->width() == 0 ||
         window->height() == 0) {
         return;
     }
+    xcb_flush(connection);
+    const QRect wanted(ToDevicePixels(window->geometry().topLeft()),
+                       window->size() * window->devicePixelRatio());
     const auto id = static_cast<xcb_window_t>(window->winId());
-    xcb_get_geometry_reply_t* geometry =
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
-    if (geometry == nullptr) {
+    // Waited for as long as the screen keeps following; a window manager that stops following
+    // is given up on after a while.
+    constexpr auto kPatience = std::chrono::milliseconds(500);
+    constexpr auto kPause = std::chrono::microseconds(250);
+    std::optional<QRect> last;
+    auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::optional<QRect> shown = ServerGeometry(connection, id);
+        if (!shown || *shown == wanted) {
+            return;
+        }
+        if (shown != last) {
+            last = shown;
+            deadline = std::chrono::steady_clock::now() + kPatience;
+        }
+        std::this_thread::sleep_for(kPause);
+    }
+}
+
+void SyncWindowPosition(QWidget* window) {
+    xcb_connection_t* connection = Connection();
+    if (connection == nullptr || !window->isVisible() || window->width() == 0 ||
+        window->height() == 0) {
         return;
     }
-    xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
-        connection, xcb_translate_coordinates(connection, id, geometry->root, 0, 0), nullptr);
-    std::free(geometry);
-    if (origin == nullptr) {
+    const std::optional<QRect> shown =
+        ServerGeometry(connection, static_cast<xcb_window_t>(window->winId()));
+    if (!shown) {
         return;
     }
     // The server answers in device pixels; Qt's geometry is in logical ones.
-    const QPoint actual = FromDevicePixels(QPoint(origin->dst_x, origin->dst_y));
-    std::free(origin);
+    const QPoint actual = FromDevicePixels(shown->topLeft());
     if (actual != window->geometry().topLeft()) {
         window->move(window->pos() + (actual - window->geometry().topLeft()));
     }
-#else
-    (void)window;
-#endif
+}
+
+void TakeInputFocus(QWidget* window, quint64 pressTime) {
+    xcb_connection_t* connection = Connection();
+    if (connection == nullptr || !window->isVisible()) {
+        return;
+    }
+    // A press's time is the server's, in milliseconds on 32 bits.
+    const auto time = static_cast<xcb_timestamp_t>(pressTime);
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT,
+                        static_cast<xcb_window_t>(window->winId()),
+                        time != 0 ? time : xcb_timestamp_t{XCB_CURRENT_TIME});
+    xcb_flush(connection);
 }
 
 HandOver StartManagedMove(QWidget* window, QPointF globalPressPos) {
-#ifdef QUILLOMAR_HAS_XCB
     xcb_connection_t* connection = Connection();
     if (connection == nullptr) {
         return HandOver::kNoWindowManager;
@@ -258,15 +299,9 @@ HandOver StartManagedMove(QWidget* window, QPointF globalPressPos) {
     xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
     SendToRoot(connection, root, message);
     return HandOver::kMoving;
-#else
-    (void)window;
-    (void)globalPressPos;
-    return HandOver::kNoWindowManager;
-#endif
 }
 
 void CancelManagedMove(QWidget* window) {
-#ifdef QUILLOMAR_HAS_XCB
     xcb_connection_t* connection = Connection();
     if (connection == nullptr) {
         return;
@@ -275,13 +310,9 @@ void CancelManagedMove(QWidget* window) {
     SendToRoot(connection, root,
                MoveResizeMessage(window, Atom(connection, "_NET_WM_MOVERESIZE"),
                                  {0, 0, kMoveResizeCancel, kLeftButton, kSourceApplication}));
-#else
-    (void)window;
-#endif
 }
 
 void SetFixedWindowHints(QWidget* window) {
-#ifdef QUILLOMAR_HAS_XCB
     xcb_connection_t* connection = Connection();
     if (connection == nullptr) {
         return;
@@ -306,10 +337,8 @@ void SetFixedWindowHints(QWidget* window) {
     const xcb_atom_t normal = Atom(connection, "_NET_WM_WINDOW_TYPE_NORMAL");
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id,
                         Atom(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &normal);
+    DropResizeSync(connection, id);
     xcb_flush(connection);
-#else
-    (void)window;
-#endif
 }
 
 }  // namespace tk::detail

@@ -1,5 +1,5 @@
-// What the toolkit asks of the X server itself, where Qt's answer is not enough. Elsewhere (other
-// platforms, or Qt on a platform other than xcb) these report that they cannot tell.
+// What the toolkit asks of the X server itself, where Qt's answer is not enough. Qt on a platform
+// other than xcb gets the answers of "no X here", as does a build without X (x11_none.cpp).
 #pragma once
 
 #include <QPoint>
@@ -20,16 +20,25 @@ void CloseDisplayProbe();
 // Sends what Qt has queued for the X server now, so that a run of geometry changes is seen as
 // motion rather than one jump at the end.
 void FlushDisplay();
-// Sends a top-level window's new place and size, and waits, briefly, until the screen shows them.
-void SettleWindowGeometry(QWidget* window);
+// Waits until the screen shows a top-level window at the place and size the program last gave
+// it, for as long as the screen keeps coming closer. A window manager applies a change when it
+// gets to it, so the screen may lag behind the program.
+void AwaitWindowGeometry(QWidget* window);
 
-// Whether the display server holds the key of this native scan code down right now.
-bool KeyStillDown(quint32 nativeScanCode);
+// Asks the X server to send a held key's repeats as presses alone, with no release between
+// them, so that every release it sends is one of a key that really went up. Once, at start-up.
+void AskForRealKeyReleases();
+// Whether the server agreed: each key release is then real, whatever Qt guesses about repeats.
+// False elsewhere, where Qt's own flag tells a repeat.
+bool KeyReleasesAreReal();
 
 // Makes Qt's idea of where a top-level window stands match the display server's. Right after a
 // window manager takes a window in, Qt sometimes believes it stands at 0, 0; a move worked out
 // from that would throw the window across the screen.
 void SyncWindowPosition(QWidget* window);
+
+// Gives a top-level window the X keyboard focus, as of a press at this server time.
+void TakeInputFocus(QWidget* window, quint64 pressTime);
 
 // What became of a press handed to the window manager to move the window.
 enum class HandOver {

@@ -1,0 +1,50 @@
+"""The X11 window managers of the desktops players run, started on a test's own display: openbox, xfwm4 (Xfce, compositing), kwin_x11 (KDE Plasma) and mutter (GNOME) as an X11 window manager."""
+
+import os
+import signal
+import subprocess
+
+# (name, command). The desktops' own managers want a session bus, as they have in a session.
+WINDOW_MANAGERS = {
+    "openbox": ["openbox", "--sm-disable"],
+    "xfwm4": ["dbus-run-session", "xfwm4", "--compositor=on", "--sm-client-disable"],
+    "kwin_x11": ["dbus-run-session", "kwin_x11"],
+    "mutter": ["dbus-run-session", "mutter", "--x11", "--sm-disable"],
+}
+
+
+def start_window_manager(s, name, timeout=60):
+    """Starts the named window manager on the Session's display and waits until it has named
+    itself on the root window. It runs in a process group of its own, which the Session ends on
+    close, so that what dbus-run-session starts ends with it."""
+    env = dict(s.env, HOME=s.tmp, XDG_CONFIG_HOME=os.path.join(s.tmp, "config"),
+               XDG_CACHE_HOME=os.path.join(s.tmp, "cache"))
+    manager = subprocess.Popen(WINDOW_MANAGERS[name], env=env, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=s._log(f"{name}.log"),
+                               start_new_session=True)
+    s.servers.append(ProcessGroup(manager))
+    s.wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in s.x("xprop", "-root"),
+               f"{name} did not start", timeout=timeout)
+    return manager
+
+
+class ProcessGroup:
+    """A process and all it started, ended together, as a Session ends its servers."""
+
+    def __init__(self, leader):
+        self.leader = leader
+
+    def poll(self):
+        return self.leader.poll()
+
+    def send_signal(self, sig):
+        try:
+            os.killpg(self.leader.pid, sig)
+        except ProcessLookupError:
+            pass
+
+    def wait(self, timeout=None):
+        return self.leader.wait(timeout)
+
+    def kill(self):
+        self.send_signal(signal.SIGKILL)

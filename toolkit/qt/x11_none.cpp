@@ -1,0 +1,25 @@
+// The answers of a build without X: every display can be tried, nothing needs flushing or
+// waiting for, and no window manager moves or shapes the window.
+#include "toolkit/qt/x11.h"
+
+namespace tk::detail {
+
+bool OpenDisplayProbe(std::string*) {
+    return true;
+}
+void CloseDisplayProbe() {}
+void FlushDisplay() {}
+void AwaitWindowGeometry(QWidget*) {}
+void AskForRealKeyReleases() {}
+bool KeyReleasesAreReal() {
+    return false;
+}
+void SyncWindowPosition(QWidget*) {}
+void TakeInputFocus(QWidget*, quint64) {}
+HandOver StartManagedMove(QWidget*, QPointF) {
+    return HandOver::kNoWindowManager;
+}
+void CancelManagedMove(QWidget*) {}
+void SetFixedWindowHints(QWidget*) {}
+
+}  // namespace tk::detail
