@@ -11,7 +11,9 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "x11"))
 
 from window_managers import WINDOW_MANAGERS, start_window_manager  # noqa: E402
-from xharness import TILE_ORIGINS, TILE_SIZE, Session, check  # noqa: E402
+from layout import TILE_ORIGINS, TILE_SIZE  # noqa: E402
+from runner import check  # noqa: E402
+from session import Session  # noqa: E402
 
 
 def one_collapse(binary, name):

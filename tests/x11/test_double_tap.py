@@ -1,6 +1,8 @@
 """Quick double taps: the same move key pressed twice back to back, 1 ms apart, as remote desktops, macros and on-screen keyboards send them, moves twice. Neither release may be taken for the key repeat of a key still held."""
 
-from xharness import TestFailure, Session, format_board, log, move, run_cases, spawn_error
+from rules import format_board, move, spawn_error
+from runner import TestFailure, log, run_cases
+from session import Session
 
 KEYS = [("Left", "left"), ("Up", "up"), ("Right", "right"), ("Down", "down"), ("a", "left"),
         ("w", "up"), ("d", "right"), ("s", "down")]

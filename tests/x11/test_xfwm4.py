@@ -3,7 +3,9 @@
 import subprocess
 
 from window_managers import start_window_manager
-from xharness import TILE_ORIGINS, TILE_SIZE, TestFailure, Session, check, run_cases
+from layout import TILE_ORIGINS, TILE_SIZE
+from runner import TestFailure, check, run_cases
+from session import Session
 
 
 def under_xfwm4(binary):
