@@ -107,8 +107,16 @@ class ScreenReader:
         session.servers.insert(0, self.orca)
         session.env = env
         self.heard = 0  # lines of speech already matched
-        session.wait_for(lambda: self.started,
-                         "Orca did not start", ORCA_TIMEOUT)
+        # Orca refuses to start beside another Orca of the same user, anywhere on the machine.
+        def up():
+            check(self.orca.poll() is None, f"Orca exited with {self.orca.returncode} (another "
+                  f"Orca of this user running?): {self.output()}")
+            return self.started
+        session.wait_for(up, "Orca did not start", ORCA_TIMEOUT)
+
+    def output(self):
+        with open(os.path.join(self.session.tmp, "orca.out"), errors="replace") as f:
+            return f.read().strip()
 
     def _collect(self, master):
         """Keeps what Orca would say, and whether it has started, from its debug output."""
