@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "app/window_effects.h"
 #include "ui/main_form.h"
+#include "ui/move_speech.h"
 #include "ui/tile_grid.h"
 
 namespace app {
@@ -24,17 +25,18 @@ using Move = void (engine::GameBoard::*)();
 struct MoveKey {
     int code;
     Move move;
+    ui::Direction direction;
 };
 // Compared in this order; the first match moves.
 constexpr std::array<MoveKey, 8> kMoveKeys{{
-    {tk::vk::kUp, &engine::GameBoard::MoveUp},
-    {tk::vk::kDown, &engine::GameBoard::MoveDown},
-    {tk::vk::kLeft, &engine::GameBoard::MoveLeft},
-    {tk::vk::kRight, &engine::GameBoard::MoveRight},
-    {tk::vk::kW, &engine::GameBoard::MoveUp},
-    {tk::vk::kS, &engine::GameBoard::MoveDown},
-    {tk::vk::kA, &engine::GameBoard::MoveLeft},
-    {tk::vk::kD, &engine::GameBoard::MoveRight},
+    {tk::vk::kUp, &engine::GameBoard::MoveUp, ui::Direction::kUp},
+    {tk::vk::kDown, &engine::GameBoard::MoveDown, ui::Direction::kDown},
+    {tk::vk::kLeft, &engine::GameBoard::MoveLeft, ui::Direction::kLeft},
+    {tk::vk::kRight, &engine::GameBoard::MoveRight, ui::Direction::kRight},
+    {tk::vk::kW, &engine::GameBoard::MoveUp, ui::Direction::kUp},
+    {tk::vk::kS, &engine::GameBoard::MoveDown, ui::Direction::kDown},
+    {tk::vk::kA, &engine::GameBoard::MoveLeft, ui::Direction::kLeft},
+    {tk::vk::kD, &engine::GameBoard::MoveRight, ui::Direction::kRight},
 }};
 
 }  // namespace
@@ -48,6 +50,7 @@ void OnMainWindowCreated() {
     ui::ColourBackground(mainWindow);
     ui::BuildTileGrid(mainWindow, tileGrid);
     theBoard->Attach(tileGrid);
+    tk::Announce(mainWindow, ui::DescribeNewGame(theBoard->cells));
 }
 
 void OnKeyReleased(int key, int /*modifiers*/) {
@@ -61,8 +64,12 @@ void OnKeyReleased(int key, int /*modifiers*/) {
     if (match == nullptr) {
         return;
     }
+    const engine::BoardArray before = theBoard->cells;
     // A call through a pointer to a virtual member still goes through the board's table.
     (theBoard->*(match->move))();
+    // Spoken before any question, so a screen reader tells the last move first.
+    tk::Announce(mainWindow,
+                 ui::DescribeMove(*theBoard, match->direction, before, theBoard->cells));
     const int outcome = theBoard->CheckOutcome();
     if (outcome != engine::kLost && outcome != engine::kWon) {
         return;
@@ -70,6 +77,7 @@ void OnKeyReleased(int key, int /*modifiers*/) {
     const std::string_view text = outcome == engine::kLost ? kLostText : kWonText;
     if (tk::ShowMessage(text, kQuestionFlags, kQuestionTitle, mainWindow) == tk::kAnswerYes) {
         theBoard->NewGame();
+        tk::Announce(mainWindow, ui::DescribeNewGame(theBoard->cells));
     }
 }
 

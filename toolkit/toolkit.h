@@ -240,6 +240,19 @@ void MoveControl(ControlRef ref, int left, int top);
 // by "empty" while it has none, so a screen reader always reads what it shows.
 void SetAccessibleName(ControlRef ref, std::string_view name);
 
+// ---- Screen readers (qt/accessibility.cpp, win32/accessibility.cpp) ----
+
+// Shows the cells, given row by row with `columns` to a row, to assistive technology as one table
+// of the window, named as given, which holds the window's keyboard focus from then on: a screen
+// reader lands on it whenever the window gets the focus. Keys still reach the window's key
+// handler. Controls that a sibling above them hides completely are not reported as showing.
+void SetAccessibleGrid(ControlRef window, std::string_view name, std::span<const ControlRef> cells,
+                       int columns);
+// Has a screen reader speak the sentence: it becomes the name of the window's grid (on Windows, of
+// the window itself), and screen readers speak a new name of the object they follow. The same
+// sentence twice is spoken twice.
+void Announce(ControlRef window, std::string_view sentence);
+
 // ---- Message boxes (qt/message_box.cpp, win32/message_box.cpp) ----
 
 // Flags: the buttons in the low nibble, the icon in the next one; add one of each.

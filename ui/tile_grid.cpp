@@ -2,6 +2,7 @@
 #include "ui/tile_grid.h"
 
 #include <string>
+#include <vector>
 
 #include "ui/main_form.h"
 
@@ -39,6 +40,14 @@ void BuildTileGrid(tk::ControlRef window, engine::LabelArray& grid) {
                 tile, "row " + std::to_string(row) + ", column " + std::to_string(column));
         }
     }
+    // A screen reader gets the board as one table, row by row, named like the window.
+    std::vector<tk::ControlRef> rows;
+    for (int row = 1; row <= engine::kBoardSize; ++row) {
+        for (int column = 1; column <= engine::kBoardSize; ++column) {
+            rows.push_back(grid(column, row));
+        }
+    }
+    tk::SetAccessibleGrid(window, MainForm().caption, rows, engine::kBoardSize);
 }
 
 }  // namespace ui

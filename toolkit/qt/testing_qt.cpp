@@ -231,8 +231,10 @@ bool WindowExists(ControlRef window) {
 }
 
 bool HasFocus(ControlRef window) {
+    // A grid that holds the focus for its window counts: the window's key handler gets the keys.
     QWidget* widget = WidgetOf(ControlRef{window.window, 0});
-    return QApplication::focusWidget() == widget;
+    QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr && (focus == widget || widget->isAncestorOf(focus));
 }
 
 int WindowAlpha(ControlRef window) {

@@ -1,5 +1,6 @@
 // Names for assistive technology on Win32: each labelled control's name is set through the
-// system's annotation service. Where the system lacks the service the game plays on unnamed.
+// system's annotation service, and so are a grid's roles and the sentences a screen reader is
+// to speak. Where the system lacks the service the game plays on unnamed.
 #include <oleacc.h>
 
 #include "toolkit/win32/backend.h"
@@ -47,6 +48,20 @@ void Announce(HWND hwnd, const std::wstring& name) {
     }
 }
 
+void SetRole(HWND hwnd, long role) {
+    IAccPropServices* service = Services();
+    if (service == nullptr || hwnd == nullptr) {
+        return;
+    }
+    VARIANT value{};
+    value.vt = VT_I4;
+    value.lVal = role;
+    if (FAILED(service->SetHwndProp(hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                    PROPID_ACC_ROLE, value))) {
+        Forget();
+    }
+}
+
 }  // namespace
 
 void detail::UpdateAccessibleName(ControlEntry& label) {
@@ -70,6 +85,25 @@ void SetAccessibleName(ControlRef ref, std::string_view name) {
     } else {
         Announce(hwnd, Widen(name));
     }
+}
+
+// The window's client area is the grid here: it holds the focus, as the board's window does,
+// and its cells are the controls given.
+void SetAccessibleGrid(ControlRef window, std::string_view name, std::span<const ControlRef> cells,
+                       int /*columns*/) {
+    HWND hwnd = HandleOf(ControlRef{window.window, 0});
+    SetRole(hwnd, ROLE_SYSTEM_TABLE);
+    Announce(hwnd, Widen(name));
+    for (ControlRef cell : cells) {
+        SetRole(HandleOf(cell), ROLE_SYSTEM_CELL);
+    }
+}
+
+// NVDA and Narrator speak a new name of the focused object, told by a name-change event.
+void Announce(ControlRef window, std::string_view sentence) {
+    HWND hwnd = HandleOf(ControlRef{window.window, 0});
+    Announce(hwnd, Widen(sentence));
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
 }
 
 }  // namespace tk
