@@ -8,8 +8,9 @@ import subprocess
 import threading
 import tty
 
-from xharness import (Session, TestFailure, check, count_tiles, format_board, is_lost, log, move,
-                      run_cases, seed_from_env, spawn_error)
+from rules import count_tiles, format_board, is_lost, move, spawn_error
+from runner import TestFailure, check, log, run_cases, seed_from_env
+from session import Session
 
 KEYS = {"left": "Left", "right": "Right", "up": "Up", "down": "Down"}
 # Orca has much to do at start on a loaded machine: a generous bound, not a claim about speed.
