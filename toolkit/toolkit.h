@@ -248,9 +248,9 @@ void SetAccessibleName(ControlRef ref, std::string_view name);
 // handler. Controls that a sibling above them hides completely are not reported as showing.
 void SetAccessibleGrid(ControlRef window, std::string_view name, std::span<const ControlRef> cells,
                        int columns);
-// Has a screen reader speak the sentence: it becomes the name of the window's grid (on Windows, of
-// the window itself), and screen readers speak a new name of the object they follow. The same
-// sentence twice is spoken twice.
+// Has a screen reader speak the sentence, and read it again on landing on the grid. Each backend
+// uses what its screen readers speak: a notification shown anew on Linux (AT-SPI), a name change
+// of the window's accessible object on Windows. The same sentence twice is spoken twice.
 void Announce(ControlRef window, std::string_view sentence);
 
 // ---- Message boxes (qt/message_box.cpp, win32/message_box.cpp) ----
