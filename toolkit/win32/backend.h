@@ -107,7 +107,6 @@ ControlRef RefForHandle(HWND hwnd);
 RECT PlaceOf(HWND hwnd, bool isWindow);
 
 COLORREF ToColorRef(Colour colour);
-HFONT CreateFormFont(const FontSpec& font);
 
 // The modifier bits of the keys held now, and the toolkit's code of a key message's key (keys.cpp).
 int ModifierBits();

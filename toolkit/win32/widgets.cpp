@@ -288,16 +288,6 @@ COLORREF ToColorRef(Colour colour) {
     return static_cast<COLORREF>(colour) & 0x00FFFFFFu;
 }
 
-// The form's font fields are CreateFontW's own, one to one.
-HFONT CreateFormFont(const FontSpec& font) {
-    const std::wstring face = Widen(font.face);
-    return CreateFontW(font.height, 0, 0, 0, font.weight, font.italic ? TRUE : FALSE,
-                       font.underline ? TRUE : FALSE, font.strikeOut ? TRUE : FALSE,
-                       static_cast<DWORD>(font.charset), static_cast<DWORD>(font.outPrecision),
-                       static_cast<DWORD>(font.clipPrecision), static_cast<DWORD>(font.quality),
-                       static_cast<DWORD>(font.pitchAndFamily), face.c_str());
-}
-
 bool RegisterClasses(HINSTANCE instance) {
     WNDCLASSEXW window{};
     window.cbSize = sizeof window;
