@@ -54,6 +54,17 @@ openbox_pid=$!
 mkdir -p "$WINEPREFIX"
 wineserver -p
 "$WINELOADER" wineboot -i >/dev/null 2>&1
+
+# Wine's desktop process (explorer) ends a second after the last program on the desktop, and the
+# next program to start starts it again, handing it that program's own output. A test whose
+# output the desktop process holds does not end, for CTest, until every other program has left
+# the desktop (the 30 s time-out, with ctest -j2). So a console that waits on its input for the
+# whole session stays on the desktop, and the desktop process is started here, with no test's
+# output, in case the one wineboot started has already gone. Both end with the wineserver.
+mkfifo "$scratch/keeper"
+"$WINELOADER" cmd.exe <"$scratch/keeper" >/dev/null 2>&1 &
+exec {keeper}>"$scratch/keeper"
+
 # Faces the game's boxes and tiles ask for, on a machine without Windows' own fonts: the dialog
 # face ("MS Shell Dlg") and the tiles' face, Microsoft YaHei by either of its names, all become
 # a CJK face that has Latin letters and digits too.
@@ -71,5 +82,6 @@ Windows Registry Editor Version 5.00
 EOF
 } >"$scratch/fonts.reg"
 "$WINELOADER" regedit /S "Z:${scratch//\//\\}\\fonts.reg" >/dev/null 2>&1
+"$WINELOADER" explorer.exe /desktop >/dev/null 2>&1 </dev/null &
 
 "$@"

@@ -1,4 +1,4 @@
-"""A quick left click under a window manager (openbox) never leaves a move running: the window does not follow the pointer afterwards and the keys still reach the game. A click is quick when its release has happened before the game handles its press; the game is held still with SIGSTOP to make that certain, or the click is sent with no pause at all."""
+"""A quick left click under a window manager (openbox) never leaves a move running: the window does not follow the pointer afterwards and the keys still reach the game. A click is quick when its release has happened before the game handles its press; the game is held still with SIGSTOP to make that certain, or the click is sent with no pause at all, or it is a double click, whose second press comes while the first is still being handled."""
 
 import os
 import signal
@@ -53,8 +53,22 @@ def clicks_without_pause(binary):
             check_no_move_running(s, f"click {round_number + 1} at {point} with no pause")
 
 
+def double_clicks(binary):
+    # A single double click left a move running in about one try out of three, so a few rounds
+    # over different tiles make a miss unlikely.
+    with Session(binary, window_manager=True) as s:
+        s.start_game()
+        for round_number in range(8):
+            column, row = round_number % 4, (round_number // 4 + 1) % 4
+            point = (TILE_ORIGINS[column] + 60, TILE_ORIGINS[row] + 60)
+            s.xdotool("mousemove", s.origin[0] + point[0], s.origin[1] + point[1])
+            s.xdotool("click", "--repeat", "2", "--delay", "80", "1")
+            check_no_move_running(s, f"double click {round_number + 1} on the tile at {point}")
+
+
 if __name__ == "__main__":
     run_cases([
         ("clicks handled after their release under openbox", click_while_stopped),
         ("clicks with no pause under openbox", clicks_without_pause),
+        ("double clicks on tiles under openbox", double_clicks),
     ])

@@ -33,10 +33,14 @@ bool Inside(HWND hwnd, LPARAM position) {
 }
 
 // Moves the window with the mouse as a press on its title bar would: the system (or the window
-// manager under it) runs the move. Only while the left button is really down, so a press that
-// no longer holds the mouse does not start a move that waits for a release.
+// manager under it) runs the move. Only while the left button is really down now: the queued
+// state says down for every press being handled, even one whose release has already happened
+// (the second press of a quick double click), and a window manager handed a move then waits for
+// a release that never comes, the window glued to the pointer. The live state is that of the
+// physical button, hence the swap for left-handed mice.
 void StartDrag(HWND window) {
-    if (GetKeyState(VK_LBUTTON) >= 0) {
+    const int button = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
+    if (GetAsyncKeyState(button) >= 0) {
         return;
     }
     POINT cursor;
