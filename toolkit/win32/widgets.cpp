@@ -32,12 +32,10 @@ bool Inside(HWND hwnd, LPARAM position) {
     return PtInRect(&client, point) != 0;
 }
 
-// Moves the window with the mouse as a press on its title bar would: the system (or the window
-// manager under it) runs the move. Only while the left button is really down now: the queued
-// state says down for every press being handled, even one whose release has already happened
-// (the second press of a quick double click), and a window manager handed a move then waits for
-// a release that never comes, the window glued to the pointer. The live state is that of the
-// physical button, hence the swap for left-handed mice.
+// Moves the window as a press on its title bar would: the system (or the window manager under it)
+// runs the move, and only while the button is down now. The queued state says down for a press
+// whose release already came (a quick double click), and a move started then waits for a release
+// that never comes. The live state is the physical button's, hence the left-handed swap.
 void StartDrag(HWND window) {
     const int button = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
     if (GetAsyncKeyState(button) >= 0) {
