@@ -1,8 +1,9 @@
-"""The mouse in the end-to-end tests: a drag made as a player makes one, and the check that the window went exactly as far as the mouse."""
+"""The mouse in the end-to-end tests: a drag made as a player makes one, and the check that the window went exactly as far as the mouse; the right-click collapse, and the check that it closes the window towards its own middle row."""
 
 import time
 
-from runner import TestFailure
+from layout import TILE_ORIGINS, TILE_SIZE
+from runner import TestFailure, check
 
 DRAG_STEPS = 8
 # A pause after each step of a drag, as a hand's movement has, so the game sees every motion.
@@ -36,3 +37,30 @@ def drag_window(s, grab, offset, what="the window", steps=DRAG_STEPS, place=None
         raise TestFailure(f"dragging {what} by {offset} took the window from {old} to {place()}, "
                           f"expected {expected}") from None
     s.origin = expected
+
+
+def collapse_window(s, scale=1):
+    """Right-clicks the third tile of the third row, checks that the game exits with 0, and that
+    the collapse kept the window's place across and its width, and closed its height towards the
+    window's middle row at every step, ending on it. scale: the display scale the game runs at."""
+    left, top, width, height = s.geometry()
+    s.watch_geometry()
+    centre = round((TILE_ORIGINS[2] + TILE_SIZE // 2) * scale)
+    s.xdotool("mousemove", left + centre, top + centre)
+    s.xdotool("click", 3)
+    code = s.wait_game_exit("a right click on a tile")
+    check(code == 0, f"the game exited with {code} after the collapse: {s.game_stderr()}")
+    trail = s.geometry_trail()
+    check(trail, "the collapse left no trace on the screen")
+    # The height closes towards the middle row; the window then has nothing left to show.
+    # Each step takes 4 from the height, then moves the top by 2, so the middle row is off
+    # by 2 logical pixels at most, and in place once the top has followed.
+    middle = 2 * top + height  # twice the middle row, in whole pixels
+    for step in trail:
+        check(step[0] == left and step[2] == width and
+              abs(2 * step[1] + step[3] - middle) <= 4 * scale + 1,
+              f"a collapse step of the window at {(left, top, width, height)} went to {step}")
+    last = trail[-1]
+    check(last[3] <= 4 * scale + 1 and abs(2 * last[1] + last[3] - middle) <= 1,
+          f"the collapse of the window at {(left, top, width, height)} ended at {last}, "
+          f"not closed to its middle row")

@@ -3,7 +3,7 @@
 import subprocess
 
 from layout import TILE_ORIGINS, TILE_SIZE, WINDOW_SIZE, window_place
-from pointer import drag_window
+from pointer import collapse_window, drag_window
 from runner import check, run_cases
 from session import Session
 
@@ -39,27 +39,7 @@ def check_scale(binary, game_env, resources, scale, window_manager):
             drag_window(s, (inside, inside), offset, steps=DRAG_STEPS)
         s.settle_with_move()
 
-        left, top, width, height = s.geometry()
-        s.watch_geometry()
-        centre = round((TILE_ORIGINS[2] + TILE_SIZE // 2) * scale)
-        s.xdotool("mousemove", left + centre, top + centre)
-        s.xdotool("click", 3)
-        code = s.wait_game_exit("a right click on a tile")
-        check(code == 0, f"the game exited with {code} after the collapse: {s.game_stderr()}")
-        trail = s.geometry_trail()
-        check(trail, "the collapse left no trace on the screen")
-        # The height closes towards the middle row; the window then has nothing left to show.
-        # Each step takes 4 from the height, then moves the top by 2, so the middle row is off
-        # by 2 logical pixels at most, and in place once the top has followed.
-        middle = 2 * top + height  # twice the middle row, in whole pixels
-        for step in trail:
-            check(step[0] == left and step[2] == width and
-                  abs(2 * step[1] + step[3] - middle) <= 4 * scale + 1,
-                  f"a collapse step of the window at {(left, top, width, height)} went to {step}")
-        last = trail[-1]
-        check(last[3] <= 4 * scale + 1 and abs(2 * last[1] + last[3] - middle) <= 1,
-              f"the collapse of the window at {(left, top, width, height)} ended at {last}, "
-              f"not closed to its middle row")
+        collapse_window(s, scale)
 
 
 def cases(window_manager):
