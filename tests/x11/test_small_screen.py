@@ -47,7 +47,10 @@ def own_wine_desktop(windows_build):
     finally:
         subprocess.run(["wineserver", "-k"], check=False)
         subprocess.run(["wineserver", "-w"], check=False)
-        subprocess.run(["wineserver", "-p"], check=True)
+        # Kept from the test's output: the server outlives the test, and a runner waits for
+        # every holder of the output to close it.
+        subprocess.run(["wineserver", "-p"], check=True, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 def check_place(binary, screen, window_manager, panel=None):
