@@ -2,6 +2,8 @@
 // opacities are worked out in double precision and truncated toward zero.
 #include "app/window_effects.h"
 
+#include <algorithm>
+
 #include "app/startup.h"
 
 namespace app {
@@ -48,15 +50,19 @@ int ShareOfFreeSpace(int screen, int window, double divisor) {
     return static_cast<int>((static_cast<double>(screen) - window) / divisor);
 }
 
+WindowPlace PlaceInWorkArea(tk::ScreenArea area, int width, int height) {
+    // A negative share would push the left or top edge out of the area; where the whole window
+    // cannot be seen, the corner it starts from must be.
+    return {area.left + std::max(0, ShareOfFreeSpace(area.width, width, kHorizontalDivisor)),
+            area.top + std::max(0, ShareOfFreeSpace(area.height, height, kVerticalDivisor))};
+}
+
 void CentreWindow(tk::ControlRef window) {
-    const int screenWidth = tk::ScreenWidth();
-    const int width = tk::ReadProperty(window, tk::Prop::kWidth);
-    tk::WriteProperty(window, tk::Prop::kLeft,
-                      ShareOfFreeSpace(screenWidth, width, kHorizontalDivisor));
-    const int screenHeight = tk::ScreenHeight();
-    const int height = tk::ReadProperty(window, tk::Prop::kHeight);
-    tk::WriteProperty(window, tk::Prop::kTop,
-                      ShareOfFreeSpace(screenHeight, height, kVerticalDivisor));
+    const WindowPlace place =
+        PlaceInWorkArea(tk::WorkArea(), tk::ReadProperty(window, tk::Prop::kWidth),
+                        tk::ReadProperty(window, tk::Prop::kHeight));
+    tk::WriteProperty(window, tk::Prop::kLeft, place.left);
+    tk::WriteProperty(window, tk::Prop::kTop, place.top);
 }
 
 void StartFadeIn(tk::NativeHandle window, int step) {

@@ -36,11 +36,42 @@ TEST(CentreWindow, TakesAShareOfTheFreeSpaceTruncatedTowardZero) {
     }
 }
 
+struct AreaPlacement {
+    const char* name;
+    tk::ScreenArea area;
+    int left;
+    int top;
+};
+
+TEST(CentreWindow, PlacesTheWindowWithinTheWorkAreaAndNeverAboveOrLeftOfIt) {
+    const AreaPlacement cases[] = {
+        {"full HD, nothing reserved", {0, 0, 1920, 1080}, 664, 122},
+        {"full HD, taskbar at the bottom", {0, 0, 1920, 1040}, 664, 112},
+        {"full HD, taskbar on the left", {60, 0, 1860, 1080}, 694, 122},
+        {"full HD, taskbar at the top", {0, 40, 1920, 1040}, 664, 152},
+        {"laptop with a 40 px taskbar", {0, 0, 1366, 728}, 387, 34},
+        {"odd sizes truncate toward zero", {0, 0, 1365, 767}, 386, 43},
+        {"960x540 at 200 %: clamped to the top", {0, 0, 960, 540}, 184, 0},
+        {"960x540 with a taskbar at the top", {0, 30, 960, 510}, 184, 30},
+        {"primary monitor right of another", {1920, 100, 1440, 860}, 2344, 167},
+        {"monitor left of the origin", {-1280, -200, 1280, 984}, -936, -102},
+        {"narrower and lower than the window", {100, 50, 580, 500}, 100, 50},
+    };
+    for (const AreaPlacement& c : cases) {
+        const app::WindowPlace place = app::PlaceInWorkArea(c.area, 592, 592);
+        EXPECT_EQ(place.left, c.left) << c.name;
+        EXPECT_EQ(place.top, c.top) << c.name;
+    }
+}
+
 TEST_F(Game, WindowIsPlacedOnThisScreenAtStart) {
     EXPECT_EQ(tk::ReadProperty(app::mainWindow, tk::Prop::kLeft),
               app::ShareOfFreeSpace(tk::ScreenWidth(), 592, 2));
     EXPECT_EQ(tk::ReadProperty(app::mainWindow, tk::Prop::kTop),
               app::ShareOfFreeSpace(tk::ScreenHeight(), 592, 4));
+    const app::WindowPlace place = app::PlaceInWorkArea(tk::WorkArea(), 592, 592);
+    EXPECT_EQ(tk::ReadProperty(app::mainWindow, tk::Prop::kLeft), place.left);
+    EXPECT_EQ(tk::ReadProperty(app::mainWindow, tk::Prop::kTop), place.top);
 }
 
 std::vector<int> applied;

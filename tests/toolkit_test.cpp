@@ -475,6 +475,14 @@ TEST_F(Toolkit, PaintCountOfANewLabelStartsFromZero) {
 TEST_F(Toolkit, ScreenSizeIsPositive) {
     EXPECT_GT(tk::ScreenWidth(), 0);
     EXPECT_GT(tk::ScreenHeight(), 0);
+    // The free area is a non-empty part of the screen.
+    const tk::ScreenArea area = tk::WorkArea();
+    EXPECT_GT(area.width, 0);
+    EXPECT_GT(area.height, 0);
+    EXPECT_GE(area.left, 0);
+    EXPECT_GE(area.top, 0);
+    EXPECT_LE(area.left + area.width, tk::ScreenWidth());
+    EXPECT_LE(area.top + area.height, tk::ScreenHeight());
 }
 
 // Run by CTest a second time on a platform without any screen, as after the last monitor is
@@ -485,6 +493,9 @@ TEST(NoScreen, SizeIsZero) {
     }
     EXPECT_EQ(tk::ScreenWidth(), 0);
     EXPECT_EQ(tk::ScreenHeight(), 0);
+    const tk::ScreenArea area = tk::WorkArea();
+    EXPECT_EQ(area.width, 0);
+    EXPECT_EQ(area.height, 0);
 }
 
 TEST(SleepMs, NegativeCountsAsZero) {

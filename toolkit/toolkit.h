@@ -274,6 +274,17 @@ int ShowMessage(std::string_view text, int flags, std::string_view title, Contro
 int ScreenWidth();
 int ScreenHeight();
 
+// The part of the primary screen that the taskbar, docks and panels leave free, in the same
+// pixels as a window's left and top. Where nothing is reserved it is the whole screen; with no
+// screen at all it is empty.
+struct ScreenArea {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+ScreenArea WorkArea();
+
 using NativeHandle = std::uintptr_t;
 NativeHandle WindowHandle(ControlRef window);
 void FocusWindow(ControlRef window);

@@ -23,12 +23,17 @@ def share_of_free_space(screen, window, divisor):
     return int((screen - window) / divisor)
 
 
-def window_place(screen, scale=1):
+def window_place(screen, scale=1, area=None):
     """(left, top) in device pixels where the game places its window on a screen of the given
-    size in device pixels; at a display scale other than 1 the game counts in logical pixels."""
-    width, height = screen[0] / scale, screen[1] / scale
-    return (round(share_of_free_space(width, WINDOW_SIZE, HORIZONTAL_DIVISOR) * scale),
-            round(share_of_free_space(height, WINDOW_SIZE, VERTICAL_DIVISOR) * scale))
+    size in device pixels; at a display scale other than 1 the game counts in logical pixels.
+    area: the (left, top, width, height) that panels leave free, the whole screen if None. A
+    window larger than the area starts at its edge, never above or left of it."""
+    left, top, width, height = area or (0, 0, *screen)
+    width, height = width / scale, height / scale
+    return (left + round(max(0, share_of_free_space(width, WINDOW_SIZE, HORIZONTAL_DIVISOR))
+                         * scale),
+            top + round(max(0, share_of_free_space(height, WINDOW_SIZE, VERTICAL_DIVISOR))
+                        * scale))
 
 
 SCREEN_WIDTH, SCREEN_HEIGHT = xvfb.SCREEN

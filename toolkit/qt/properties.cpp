@@ -190,6 +190,17 @@ int ScreenHeight() {
     return primary != nullptr ? primary->geometry().height() : 0;
 }
 
+// Qt reads the panels' reservations from the window manager (_NET_WORKAREA on X11). A window's
+// place is told relative to the primary screen's corner, so the free area is too.
+ScreenArea WorkArea() {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary == nullptr) {
+        return {};
+    }
+    const QRect free = primary->availableGeometry().translated(-primary->geometry().topLeft());
+    return {free.left(), free.top(), free.width(), free.height()};
+}
+
 NativeHandle WindowHandle(ControlRef window) {
     return static_cast<NativeHandle>(WidgetOf(ControlRef{window.window, 0})->winId());
 }

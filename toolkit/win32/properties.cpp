@@ -139,6 +139,17 @@ int ScreenHeight() {
     return GetSystemMetrics(SM_CYSCREEN);
 }
 
+// The primary monitor's area outside the taskbar and any docked bars, in screen pixels. Should
+// the system not tell, the whole screen is taken, as before.
+ScreenArea WorkArea() {
+    RECT free{};
+    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &free, 0) || free.right <= free.left ||
+        free.bottom <= free.top) {
+        return {0, 0, ScreenWidth(), ScreenHeight()};
+    }
+    return {free.left, free.top, free.right - free.left, free.bottom - free.top};
+}
+
 NativeHandle WindowHandle(ControlRef window) {
     return reinterpret_cast<NativeHandle>(HandleOf(ControlRef{window.window, 0}));
 }
