@@ -1,8 +1,11 @@
 // The Windows figures, measured in one run (under Wine on Debian): the game's probe against the
-// Win32 floor program, each in child processes, alternately. Start-up is process creation to the
-// first complete frame; a key is its release to all 16 tiles repainted. Prints the medians of both
-// sides and the game's figure divided by the floor's. A plain timing program: Google Benchmark has
-// no Windows build here. Speaks Win32 directly to start the children, as no part of the game.
+// Win32 floor program, each in child processes. Start-up is process creation to the first complete
+// frame; a key is its release to all 16 tiles repainted. The run is a series of rounds, each
+// measuring both sides back to back (which goes first alternates), and each round gives one ratio
+// per figure: a slow spell of the machine falls on both sides of a ratio alike. Prints the medians
+// of both sides, the median of the rounds' ratios and their spread. A plain timing program: Google
+// Benchmark has no Windows build here. Speaks Win32 directly to start the children, as no part of
+// the game.
 #ifndef UNICODE
 #define UNICODE
 #endif
@@ -20,8 +23,8 @@
 
 namespace {
 
-constexpr int kStartupRuns = 15;
-constexpr int kKeyRounds = 200;
+constexpr int kRounds = 15;
+constexpr int kKeysPerRound = 40;
 
 using Figures = std::multimap<std::string, double>;
 
@@ -72,14 +75,6 @@ Figures RunProbe(const std::wstring& program, const std::wstring& arguments) {
     return figures;
 }
 
-double Median(std::vector<double> values) {
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 std::vector<double> All(const Figures& figures, const std::string& name) {
     std::vector<double> values;
     const auto [from, to] = figures.equal_range(name);
@@ -96,9 +91,45 @@ std::wstring Beside(const std::wstring& name) {
     return path.substr(0, path.find_last_of(L"\\/") + 1) + name;
 }
 
-void Row(const char* what, double game, double floor) {
-    std::printf("%-34s game %9.2f ms   floor %9.2f ms   ratio %.2f\n", what, game, floor,
-                floor > 0 ? game / floor : 0.0);
+// The figures of both sides over all rounds, and the ratio of each round.
+struct Figure {
+    std::vector<double> game;
+    std::vector<double> floor;
+    std::vector<double> ratios;
+};
+
+double Quantile(std::vector<double> values, double q) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    return values[static_cast<std::size_t>(q * static_cast<double>(values.size() - 1) + 0.5)];
+}
+
+double Median(const std::vector<double>& values) {
+    return Quantile(values, 0.5);
+}
+
+void Row(const char* what, const Figure& figure) {
+    std::printf(
+        "%-34s game %8.2f ms  floor %8.2f ms  ratio %.2f (quartiles %.2f-%.2f, range "
+        "%.2f-%.2f)\n",
+        what, Median(figure.game), Median(figure.floor), Median(figure.ratios),
+        Quantile(figure.ratios, 0.25), Quantile(figure.ratios, 0.75), Quantile(figure.ratios, 0),
+        Quantile(figure.ratios, 1));
+}
+
+// One side's figures for one round: its start-up, and the median of its key rounds.
+bool Measure(const std::wstring& program, double& startup, double& key) {
+    const std::vector<double> first = All(RunProbe(program, L"first-frame"), "first_frame_ms");
+    const std::vector<double> keys =
+        All(RunProbe(program, L"keys " + std::to_wstring(kKeysPerRound)), "round_ms");
+    if (first.empty() || keys.empty()) {
+        return false;
+    }
+    startup = first.front();
+    key = Median(keys);
+    return true;
 }
 
 }  // namespace
@@ -106,30 +137,32 @@ void Row(const char* what, double game, double floor) {
 int main() {
     const std::wstring game = Beside(L"game_probe.exe");
     const std::wstring floor = Beside(L"floor_window.exe");
-    std::vector<double> gameStarts;
-    std::vector<double> floorStarts;
-    // Alternately, so that a slow spell of the machine falls on both sides alike.
-    for (int run = 0; run < kStartupRuns; ++run) {
-        for (const auto* side : {&game, &floor}) {
-            const std::vector<double> first =
-                All(RunProbe(*side, L"first-frame"), "first_frame_ms");
-            if (first.empty()) {
-                std::fprintf(stderr, "win32_bench: a probe did not report its first frame\n");
-                return 1;
-            }
-            (side == &game ? gameStarts : floorStarts).push_back(first.front());
+    Figure startup;
+    Figure key;
+    for (int round = 0; round < kRounds; ++round) {
+        double gameStart = 0;
+        double gameKey = 0;
+        double floorStart = 0;
+        double floorKey = 0;
+        // Whichever side goes second finds the system's caches warmer; each goes first in turn.
+        const bool gameFirst = round % 2 == 0;
+        const bool measured =
+            gameFirst ? Measure(game, gameStart, gameKey) && Measure(floor, floorStart, floorKey)
+                      : Measure(floor, floorStart, floorKey) && Measure(game, gameStart, gameKey);
+        if (!measured) {
+            std::fprintf(stderr, "win32_bench: a probe did not report its figures\n");
+            return 1;
         }
+        startup.game.push_back(gameStart);
+        startup.floor.push_back(floorStart);
+        startup.ratios.push_back(gameStart / floorStart);
+        key.game.push_back(gameKey);
+        key.floor.push_back(floorKey);
+        key.ratios.push_back(gameKey / floorKey);
     }
-    const std::wstring keys = L"keys " + std::to_wstring(kKeyRounds);
-    const std::vector<double> gameRounds = All(RunProbe(game, keys), "round_ms");
-    const std::vector<double> floorRounds = All(RunProbe(floor, keys), "round_ms");
-    if (gameRounds.empty() || floorRounds.empty()) {
-        std::fprintf(stderr, "win32_bench: a probe did not report its key rounds\n");
-        return 1;
-    }
-    std::printf("medians of %d starts and %zu / %zu key rounds\n", kStartupRuns, gameRounds.size(),
-                floorRounds.size());
-    Row("start to first complete frame", Median(gameStarts), Median(floorStarts));
-    Row("key release to 16 tiles repainted", Median(gameRounds), Median(floorRounds));
+    std::printf("medians of %d rounds, each one start and %d keys per side\n", kRounds,
+                kKeysPerRound);
+    Row("start to first complete frame", startup);
+    Row("key release to 16 tiles repainted", key);
     return 0;
 }
