@@ -52,8 +52,15 @@ def x_windows(desktop, name):
 
 
 def x_geometry(desktop, window):
-    out = desktop.run("xwininfo", "-id", str(window))
-    fields = dict(line.strip().split(": ", 1) for line in out.splitlines() if ": " in line)
+    """Where the window stands, or None if it is gone: a window found a moment ago may have
+    closed since (the question, just answered)."""
+    result = subprocess.run(["xwininfo", "-id", str(window)], env=desktop.env,
+                            capture_output=True, text=True, timeout=30, **desktop.user_args())
+    if result.returncode != 0 and "No such window" in result.stderr:
+        return None
+    check(result.returncode == 0, f"xwininfo -id {window} failed: {result.stderr.strip()}")
+    fields = dict(line.strip().split(": ", 1) for line in result.stdout.splitlines()
+                  if ": " in line)
     return tuple(int(fields[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y",
                                           "Width", "Height"))
 
@@ -77,7 +84,8 @@ def window_rects(s, name):
     """Where the windows of this name stand on the screen, as the desktop tells it."""
     if s.expected.platform == "wayland":
         return sway_windows(s.desktop, name)
-    return [x_geometry(s.desktop, w) for w in x_windows(s.desktop, name)]
+    rects = (x_geometry(s.desktop, w) for w in x_windows(s.desktop, name))
+    return [r for r in rects if r is not None]
 
 
 def start_white_window(s):
