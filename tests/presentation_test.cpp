@@ -1,6 +1,8 @@
-// What the player and a screen reader get from the tiles: names that follow the board, and values
-// too wide for a tile drawn smaller instead of cut off.
+// What the player and a screen reader get from the tiles: names that follow the board, only the
+// tiles showing, and values too wide for a tile drawn smaller instead of cut off.
 #include <gtest/gtest.h>
+
+#include <string_view>
 
 #include "app_fixture.h"
 
@@ -21,6 +23,22 @@ TEST_F(Game, TilesAreNamedByPlaceAndValue) {
     app::OnKeyReleased(tk::vk::kLeft, 0);  // the 4 leaves column 2 of row 1
     EXPECT_EQ(tk::testing::AccessibleName(Tile(1, 1)), "row 1, column 1: 4");
     EXPECT_EQ(tk::testing::AccessibleName(Tile(1, 4)), "row 4, column 1: 2");
+}
+
+// A screen reader finds the tiles, and not the two buttons that the background covers (they are
+// there, and bound, but nobody sees or reaches them).
+TEST_F(Game, OnlyTheTilesShowToAScreenReader) {
+    for (std::string_view name : {ui::kUpButton, ui::kDownButton}) {
+        const tk::ControlRef button = tk::FindControl(app::mainWindow, name);
+        EXPECT_EQ(tk::ReadProperty(button, tk::Prop::kVisible), 1) << name;
+        EXPECT_FALSE(tk::testing::AccessibleShowing(button)) << name;
+    }
+    for (int row = 1; row <= engine::kBoardSize; ++row) {
+        for (int column = 1; column <= engine::kBoardSize; ++column) {
+            EXPECT_TRUE(tk::testing::AccessibleShowing(Tile(column, row)))
+                << "row " << row << ", column " << column;
+        }
+    }
 }
 
 // Columns of the tile in which some pixel is the text colour.

@@ -96,6 +96,8 @@ struct FontInfo {
 FontInfo LabelFont(ControlRef label);
 // The name a screen reader gets for the control, through the platform's accessibility interface.
 std::string AccessibleName(ControlRef ref);
+// Whether that interface reports the control as showing: neither hidden nor off the screen.
+bool AccessibleShowing(ControlRef ref);
 // Whether that interface can carry the names the toolkit gives (Wine's cannot).
 bool CanNameControls();
 // Whether the buttons of a box speak the language LANG names. Qt's translations follow it;

@@ -245,7 +245,8 @@ void SetAccessibleName(ControlRef ref, std::string_view name);
 // Shows the cells, given row by row with `columns` to a row, to assistive technology as one table
 // of the window, named as given, which holds the window's keyboard focus from then on: a screen
 // reader lands on it whenever the window gets the focus. Keys still reach the window's key
-// handler. Controls that a sibling above them hides completely are not reported as showing.
+// handler. Controls that a sibling above them hides completely are not reported as showing. A
+// review of the screen (Orca's flat review) reads the cells' current names, even after a change.
 void SetAccessibleGrid(ControlRef window, std::string_view name, std::span<const ControlRef> cells,
                        int columns);
 // Has a screen reader speak the sentence, and read it again on landing on the grid. Each backend

@@ -15,8 +15,8 @@ from session import Session
 KEYS = {"left": "Left", "right": "Right", "up": "Up", "down": "Down"}
 # Orca has much to do at start on a loaded machine: a generous bound, not a claim about speed.
 ORCA_TIMEOUT = 60.0
-# A line Orca would speak; the voice settings may follow it.
-SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'(\{.*\})?$")
+# A line Orca would speak; the voice settings may follow it, alone or in a list.
+SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'\s*(\[?\{.*\}\]?)?$")
 LOST_TEXT = "Sorry你输了，是否再来一次？"
 # A game played to its end with the moves that merge least is lost long before this.
 MOST_MOVES = 400
@@ -166,6 +166,10 @@ class ScreenReader:
                               "\n".join(f"    {line}" for line in self.speech()[self.heard:])
                               ) from None
 
+    def next_said(self, what):
+        """The first line of speech after those already matched, whatever it says."""
+        return self.wait_for_speech(lambda text: True, what)
+
     def expect_said(self, sentence, what):
         """The sentence as Orca speaks it: a full stop added, and the role first when it comes
         as a notification."""
@@ -258,6 +262,42 @@ def every_move_spoken(binary):
         reader.expect_said(new_game_sentence(board), "the new game after Yes")
 
 
+# Orca's flat review, driven by its desktop keys: the keypad's 7 reads the line above, 9 the line
+# below, and at the top or the bottom either says nothing. Only these two: should Orca answer a
+# key too late, the game gets it too, and it moves on none of them (the keypad's 8, Orca's
+# "current line", is an arrow up to the game). Each step: a key, and the row of the board it
+# reads, if any. From the top row it goes down past the bottom and back up past the top, so a
+# line above the first row, below the last or between them would be heard; it ends on the top row.
+REVIEW_STEPS = [("KP_Home", None), ("KP_Page_Up", 1), ("KP_Page_Up", 2), ("KP_Page_Up", 3),
+                ("KP_Page_Up", None), ("KP_Home", 2), ("KP_Home", 1), ("KP_Home", 0),
+                ("KP_Home", None), ("KP_Page_Up", 1), ("KP_Home", 0)]
+
+
+def review_rows(s, reader, what):
+    """Reads the board through flat review, from its top row on, and checks every line heard
+    against the board on the screen."""
+    for key, row in REVIEW_STEPS:
+        s.key(key)
+        if row is None:
+            continue
+        wanted = " ".join(f"{place(row, c)}: {s.board[row][c] or 'empty'}" for c in range(4))
+        # Orca joins the cells of a line with a space; the cells' text pads them with more.
+        heard = " ".join(reader.next_said(f"row {row + 1} {what}").split())
+        check(heard == wanted, f"flat review {what} read\n    {heard}\nfor row {row + 1} of\n"
+                               f"{format_board(s.board)}")
+
+
+def flat_review(binary):
+    # Flat review reads the 16 cells in 4 lines, row by row, and nothing else of the window; after
+    # a move, still in flat review, the new values.
+    s, reader = started(binary)
+    with s:
+        reader.expect_said(new_game_sentence(s.board), "the board at start")
+        review_rows(s, reader, "at start")
+        play_move(s, reader, least_merging(random.Random(0), s.board))
+        review_rows(s, reader, "after a move")
+
+
 def descendants(accessible):
     for i in range(accessible.childCount):
         child = accessible.getChildAtIndex(i)
@@ -300,6 +340,10 @@ def accessible_tree(binary):
               "\n".join(c.name for c in cells) + f"\nwhile the screen shows\n{format_board(s.board)}")
         check(all(c.getRole() == pyatspi.ROLE_TABLE_CELL and showing(c) for c in cells),
               "a cell is not a showing table cell")
+        # A cell's text is what a review of the screen reads anew: its name, padded out.
+        texts = [c.queryText().getText(0, -1) for c in cells]
+        check([t.rstrip() for t in texts] == wanted and len(set(map(len, texts))) == 1,
+              f"the cells' texts: {texts}")
         buttons = [a for a in everything if a.getRole() == pyatspi.ROLE_PUSH_BUTTON]
         check(len(buttons) == 2 and not any(showing(b) for b in buttons),
               f"buttons and whether they show: {[(b.name, showing(b)) for b in buttons]}")
@@ -312,5 +356,6 @@ if __name__ == "__main__":
     run_cases([
         ("the board on start", board_on_start),
         ("the accessible tree", accessible_tree),
+        ("flat review reads the board", flat_review),
         ("every move spoken, the end box and a new game", every_move_spoken),
     ])

@@ -1,5 +1,6 @@
 // What a screen reader sees of a window on Qt: a grid of controls as one focused table whose
-// description carries the game's spoken sentences, and controls that others cover kept from it.
+// description carries the game's spoken sentences and whose cells a review of the screen reads as
+// they are now, and controls that others cover kept from it.
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QKeyEvent>
@@ -198,13 +199,25 @@ class GridAccessible : public QAccessibleWidget, public QAccessibleTableInterfac
     void modelChange(QAccessibleTableModelChangeEvent*) override {}
 };
 
-class CellAccessible : public QAccessibleWidget, public QAccessibleTableCellInterface {
+// A cell's text is its name padded with spaces to this length. A review of the screen (Orca's
+// flat review) takes in where each text ends once and reads the text live up to there from then
+// on, so every name a cell takes must fit: "row 4, column 4: " leaves 15 characters for a value.
+constexpr int kCellTextLength = 32;
+
+// A cell also offers its name as text: a review of the screen reads text anew each time, while
+// it keeps a plain name as it was when the review began, and so would read the board as it was.
+class CellAccessible : public QAccessibleWidget,
+                       public QAccessibleTableCellInterface,
+                       public QAccessibleTextInterface {
   public:
     explicit CellAccessible(QWidget* cell) : QAccessibleWidget(cell, QAccessible::Cell) {}
 
     void* interface_cast(QAccessible::InterfaceType type) override {
         if (type == QAccessible::TableCellInterface) {
             return static_cast<QAccessibleTableCellInterface*>(this);
+        }
+        if (type == QAccessible::TextInterface) {
+            return static_cast<QAccessibleTextInterface*>(this);
         }
         return QAccessibleWidget::interface_cast(type);
     }
@@ -222,7 +235,40 @@ class CellAccessible : public QAccessibleWidget, public QAccessibleTableCellInte
     int rowExtent() const override { return 1; }
     int columnExtent() const override { return 1; }
 
+    // The text interface: read-only text without a caret or selection, every character of which
+    // covers the whole cell.
+    using QAccessibleWidget::text;
+    QString text(int startOffset, int endOffset) const override {
+        const QString all = Text();
+        const auto start = std::clamp<qsizetype>(startOffset, 0, all.size());
+        const auto end =
+            endOffset < 0 ? all.size() : std::clamp<qsizetype>(endOffset, start, all.size());
+        return all.mid(start, end - start);
+    }
+    int characterCount() const override { return static_cast<int>(Text().size()); }
+    QRect characterRect(int) const override { return rect(); }
+    int offsetAtPoint(const QPoint& point) const override {
+        return rect().contains(point) ? 0 : -1;
+    }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    void selection(int, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = 0;
+    }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
   private:
+    QString Text() const { return text(QAccessible::Name).leftJustified(kCellTextLength, u' '); }
     int Index() const {
         GridWidget* grid = GridHolding(widget());
         return grid != nullptr ? std::max(grid->IndexOf(widget()), 0) : 0;

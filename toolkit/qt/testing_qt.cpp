@@ -291,6 +291,12 @@ std::string AccessibleName(ControlRef ref) {
     return accessible != nullptr ? accessible->text(QAccessible::Name).toStdString() : "";
 }
 
+bool AccessibleShowing(ControlRef ref) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(WidgetOf(ref));
+    return accessible != nullptr && !accessible->state().invisible &&
+           !accessible->state().offscreen;
+}
+
 bool CanNameControls() {
     return true;
 }

@@ -1,6 +1,7 @@
 // Names for assistive technology on Win32: each labelled control's name is set through the
 // system's annotation service, and so are a grid's roles and the sentences a screen reader is
-// to speak. Where the system lacks the service the game plays on unnamed.
+// to speak. Where the system lacks the service the game plays on unnamed. A control that another
+// covers answers for itself that it is not showing.
 #include <oleacc.h>
 
 #include "toolkit/win32/backend.h"
@@ -62,7 +63,164 @@ void SetRole(HWND hwnd, long role) {
     }
 }
 
+// A control that a visible sibling above it hides completely is not showing, whatever its own
+// style says. Every control here paints all of its area, so any such sibling hides it.
+bool IsCovered(HWND hwnd) {
+    RECT own{};
+    if (!GetWindowRect(hwnd, &own)) {
+        return false;
+    }
+    for (HWND above = GetWindow(hwnd, GW_HWNDPREV); above != nullptr;
+         above = GetWindow(above, GW_HWNDPREV)) {
+        RECT area{};
+        if ((GetWindowLongW(above, GWL_STYLE) & WS_VISIBLE) != 0 && GetWindowRect(above, &area) &&
+            area.left <= own.left && area.top <= own.top && area.right >= own.right &&
+            area.bottom >= own.bottom) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The system's own accessible object for a covered control, in all but its state: that says it
+// is neither visible nor on the screen, so a screen reader leaves the control out.
+class CoveredAccessible final : public IAccessible {
+  public:
+    explicit CoveredAccessible(IAccessible* standard) : standard(standard) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        if (object == nullptr) {
+            return E_POINTER;
+        }
+        if (IsEqualIID(iid, __uuidof(IUnknown)) || IsEqualIID(iid, __uuidof(IDispatch)) ||
+            IsEqualIID(iid, __uuidof(IAccessible))) {
+            *object = static_cast<IAccessible*>(this);
+            AddRef();
+            return S_OK;
+        }
+        // The window behind the object, and the like, come from the system's own.
+        return standard->QueryInterface(iid, object);
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&references); }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = InterlockedDecrement(&references);
+        if (left == 0) {
+            standard->Release();
+            delete this;
+        }
+        return left;
+    }
+
+    HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
+        const HRESULT result = standard->get_accState(child, state);
+        if (SUCCEEDED(result) && state->vt == VT_I4) {
+            state->lVal |= STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN;
+        }
+        return result;
+    }
+
+    // Everything else as the system answers it.
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+        return standard->GetTypeInfoCount(count);
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override {
+        return standard->GetTypeInfo(index, locale, info);
+    }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale,
+                                            DISPID* ids) override {
+        return standard->GetIDsOfNames(iid, names, count, locale, ids);
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID iid, LCID locale, WORD flags,
+                                     DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
+                                     UINT* argument) override {
+        return standard->Invoke(id, iid, locale, flags, params, result, exception, argument);
+    }
+    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override {
+        return standard->get_accParent(parent);
+    }
+    HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override {
+        return standard->get_accChildCount(count);
+    }
+    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** object) override {
+        return standard->get_accChild(child, object);
+    }
+    HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
+        return standard->get_accName(child, name);
+    }
+    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
+        return standard->get_accValue(child, value);
+    }
+    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override {
+        return standard->get_accDescription(child, description);
+    }
+    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
+        return standard->get_accRole(child, role);
+    }
+    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* help) override {
+        return standard->get_accHelp(child, help);
+    }
+    HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT child, long* topic) override {
+        return standard->get_accHelpTopic(file, child, topic);
+    }
+    HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) override {
+        return standard->get_accKeyboardShortcut(child, shortcut);
+    }
+    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* child) override {
+        return standard->get_accFocus(child);
+    }
+    HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* children) override {
+        return standard->get_accSelection(children);
+    }
+    HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override {
+        return standard->get_accDefaultAction(child, action);
+    }
+    HRESULT STDMETHODCALLTYPE accSelect(long flags, VARIANT child) override {
+        return standard->accSelect(flags, child);
+    }
+    HRESULT STDMETHODCALLTYPE accLocation(long* left, long* top, long* width, long* height,
+                                          VARIANT child) override {
+        return standard->accLocation(left, top, width, height, child);
+    }
+    HRESULT STDMETHODCALLTYPE accNavigate(long direction, VARIANT start, VARIANT* end) override {
+        return standard->accNavigate(direction, start, end);
+    }
+    HRESULT STDMETHODCALLTYPE accHitTest(long left, long top, VARIANT* child) override {
+        return standard->accHitTest(left, top, child);
+    }
+    HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
+        return standard->accDoDefaultAction(child);
+    }
+    HRESULT STDMETHODCALLTYPE put_accName(VARIANT child, BSTR name) override {
+        return standard->put_accName(child, name);
+    }
+    HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) override {
+        return standard->put_accValue(child, value);
+    }
+
+  private:
+    IAccessible* const standard;
+    LONG references = 1;
+};
+
 }  // namespace
+
+LRESULT detail::AnswerIfCovered(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    // The object id comes as a 32-bit value, however wide lParam is.
+    const auto object = static_cast<LONG>(static_cast<DWORD>(lParam));
+    if ((object != OBJID_CLIENT && object != OBJID_WINDOW) || !IsCovered(hwnd)) {
+        return 0;
+    }
+    IAccessible* standard = nullptr;
+    if (FAILED(CreateStdAccessibleObject(hwnd, object, __uuidof(IAccessible),
+                                         reinterpret_cast<void**>(&standard)))) {
+        return 0;
+    }
+    auto* covered = new CoveredAccessible(standard);
+    const LRESULT answer = LresultFromObject(__uuidof(IAccessible), wParam, covered);
+    covered->Release();
+    // A failure comes back as a negative error code; the system's own answer is better than none.
+    return answer > 0 ? answer : 0;
+}
 
 void detail::UpdateAccessibleName(ControlEntry& label) {
     if (!label.accessiblePrefix.empty()) {

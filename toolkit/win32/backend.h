@@ -126,5 +126,8 @@ HWND CreateDispatcher(HINSTANCE instance);
 // Re-announces the label's accessible name after its text changed (accessibility.cpp).
 void UpdateAccessibleName(ControlEntry& label);
 void ReleaseAccessibility();
+// A control's answer to WM_GETOBJECT: for one that a sibling covers, its accessible object as
+// not showing; 0 otherwise, to leave the answer to the system (accessibility.cpp).
+LRESULT AnswerIfCovered(HWND hwnd, WPARAM wParam, LPARAM lParam);
 
 }  // namespace tk::detail

@@ -122,6 +122,40 @@ std::string AccessibleName(ControlRef ref) {
     return name;
 }
 
+namespace {
+
+// The state that the system's accessible object of the window gives for itself, or -1 where it
+// gives none.
+long AccessibleState(HWND hwnd, LONG object) {
+    IAccessible* accessible = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(object), __uuidof(IAccessible),
+                                          reinterpret_cast<void**>(&accessible)))) {
+        return -1;
+    }
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    VARIANT state;
+    VariantInit(&state);
+    const bool read = SUCCEEDED(accessible->get_accState(self, &state)) && state.vt == VT_I4;
+    accessible->Release();
+    return read ? state.lVal : -1;
+}
+
+}  // namespace
+
+bool AccessibleShowing(ControlRef ref) {
+    HWND hwnd = HandleOf(ref);
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    constexpr long kHidden = STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN;
+    const long client = AccessibleState(hwnd, OBJID_CLIENT);
+    // A screen reader meets a child window as its window object too, where the system gives that
+    // one a state (Wine 8 does not).
+    const long window = AccessibleState(hwnd, OBJID_WINDOW);
+    return client >= 0 && (client & kHidden) == 0 && (window < 0 || (window & kHidden) == 0);
+}
+
 bool CanNameControls() {
     // Found out once, on a window of the test's own: a service that is there and names it.
     static const bool can = [] {

@@ -228,6 +228,11 @@ LRESULT CALLBACK LabelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
             label->leftDown = false;
             label->rightDown = false;
             return 0;
+        case WM_GETOBJECT:
+            if (const LRESULT answer = AnswerIfCovered(hwnd, wParam, lParam)) {
+                return answer;
+            }
+            break;
         case WM_NCDESTROY:
             label->hwnd = nullptr;
             break;
@@ -270,6 +275,11 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
                     SendMessageW(hwnd, BM_SETSTATE, FALSE, 0);
                 }
                 return 0;
+            case WM_GETOBJECT:
+                if (const LRESULT answer = AnswerIfCovered(hwnd, wParam, lParam)) {
+                    return answer;
+                }
+                break;
             case WM_NCDESTROY:
                 button->hwnd = nullptr;
                 break;
