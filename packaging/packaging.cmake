@@ -69,7 +69,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 11), libqt6core6 (>= 6.4.0), \
-libqt6gui6 (>= 6.2.0), libqt6widgets6 (>= 6.1.2), libxcb1, libxcb-xkb1, fonts-wqy-microhei")
+libqt6gui6 (>= 6.2.0), libqt6widgets6 (>= 6.1.2), libxcb1, libxcb-shape0, libxcb-xkb1, fonts-wqy-microhei")
 # Message-box buttons in the player's language, where Qt has a translation.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
 include(CPack)

@@ -291,6 +291,23 @@ def check_collapse(s):
     check(s.game_stderr() == "", f"the game printed on stderr:\n{s.game_stderr()}")
 
 
+def check_corners_on_xwayland(s):
+    """Where the game runs on Wayland by choice, a player may still send it to Xwayland
+    (QT_QPA_PLATFORM=xcb): its corners are clean there too, over a compositor that draws an X
+    window's whole rectangle whatever its shape."""
+    if s.expected.platform != "wayland":
+        log("    the game already runs on X here: its corners are checked above")
+        return
+    if s.game_running():
+        s.game.kill()
+        s.game.wait()
+    start_game(s, dict(s.desktop.env, QT_QPA_PLATFORM="xcb"))
+    check(x_windows(s.desktop, TITLE), "with QT_QPA_PLATFORM=xcb the game opened no X window")
+    check_corners(s)
+    s.game.kill()
+    s.game.wait()
+
+
 def check_without_xauthority(s):
     """Where the session guards its X display with an authority file, a game started without
     XAUTHORITY cannot open X: it runs on Wayland and says nothing about the refusal."""
@@ -316,6 +333,7 @@ CHECKS = [
     ("all eight keys play", check_keys),
     ("the end box is answered by keyboard and by mouse", check_end_box),
     ("the right-click collapse exits 0", check_collapse),
+    ("on Xwayland too the corners are clean", check_corners_on_xwayland),
     ("without XAUTHORITY it runs on Wayland, quietly", check_without_xauthority),
 ]
 

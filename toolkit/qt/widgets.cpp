@@ -143,9 +143,12 @@ WindowWidget::WindowWidget(const WindowForm& form, const EventHandlers& handlers
         flags |= Qt::Tool;
     }
     setWindowFlags(flags);
-    // A Wayland compositor shapes no window. There the window's shape is left out of what it
-    // draws instead, on a background that lets the desktop show through.
-    if (form.borderless && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    // A Wayland compositor shapes no window, and one that composites X windows may draw the
+    // whole rectangle of a shaped one. There the window's shape is left out of what it draws
+    // instead, on a background that lets the desktop show through. The window's visual, with an
+    // alpha channel or without, is chosen when it is created: this is the last moment to ask.
+    const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    if (form.borderless && (wayland || CompositorRuns())) {
         setAttribute(Qt::WA_TranslucentBackground);
     }
     setAttribute(Qt::WA_DeleteOnClose);

@@ -1,9 +1,12 @@
-// The window's shape on Qt: the rounded rectangle's rows become the widget's mask, which the
-// display server cuts the window to (or, on Wayland, the painter leaves out what lies outside it).
+// The window's shape on Qt: the rounded rectangle's rows become the widget's mask. The display
+// server cuts the window to it; where a compositor blends the window by its alpha channel
+// (Wayland, or X with a compositing manager) the painter leaves out what lies outside it instead,
+// and on X the shape only decides where the window takes the mouse.
 #include <QRegion>
 #include <QWidget>
 
 #include "toolkit/qt/registry.h"
+#include "toolkit/qt/x11.h"
 #include "toolkit/window_shape.h"
 
 namespace tk::detail {
@@ -29,6 +32,7 @@ void ApplyRoundedShape(NativeHandle window, const RoundedRect& shape) {
         mask += QRect(row.left, row.top, row.width, row.height);
     }
     widget->setMask(mask);
+    ShapeInputOnly(widget);
     widget->update();
 }
 

@@ -1,7 +1,7 @@
 // What the toolkit asks of the X server itself, where Qt's answer is not enough: whether it can
-// be reached at all, key releases only for keys that really go up, where a window really stands,
-// the window manager's move and the window's Motif hints. The build takes x11_none.cpp instead
-// where there is no X.
+// be reached at all, whether a compositor blends the windows, key releases only for keys that
+// really go up, where a window really stands, the window manager's move and the window's Motif
+// hints. The build takes x11_none.cpp instead where there is no X.
 #include "toolkit/qt/x11.h"
 
 #include <QtGui/qguiapplication_platform.h>
@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 // XKB's C header names a member "explicit", a word C++ reserves.
 #define explicit xkb_explicit
@@ -251,6 +252,40 @@ void SyncWindowPosition(QWidget* window) {
     if (actual != window->geometry().topLeft()) {
         window->move(window->pos() + (actual - window->geometry().topLeft()));
     }
+}
+
+bool CompositorRuns() {
+    xcb_connection_t* connection = Connection();
+    if (connection == nullptr) {
+        return false;
+    }
+    // The selection names the screen; the program runs on the server's first, as RootWindow
+    // takes it.
+    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, Atom(connection, "_NET_WM_CM_S0")),
+        nullptr);
+    const bool owned = owner != nullptr && owner->owner != XCB_NONE;
+    std::free(owner);
+    return owned;
+}
+
+void ShapeInputOnly(QWidget* window) {
+    xcb_connection_t* connection = Connection();
+    if (connection == nullptr || !window->testAttribute(Qt::WA_TranslucentBackground)) {
+        return;
+    }
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
+    if (shape == nullptr || shape->present == 0) {
+        return;
+    }
+    // Qt gives the mask to the window's bounding shape, in device pixels: the server copies it to
+    // the input shape, so that a press on a transparent corner still goes to what lies behind,
+    // and the window is drawn whole again.
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    xcb_shape_combine(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_SHAPE_SK_BOUNDING, id,
+                      0, 0, id);
+    xcb_shape_mask(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, id, 0, 0, XCB_NONE);
+    xcb_flush(connection);
 }
 
 void TakeInputFocus(QWidget* window, quint64 pressTime) {

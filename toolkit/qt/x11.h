@@ -37,6 +37,16 @@ bool KeyReleasesAreReal();
 // from that would throw the window across the screen.
 void SyncWindowPosition(QWidget* window);
 
+// Whether a compositing manager runs on the X server (it owns the _NET_WM_CM_S0 selection, as a
+// Wayland compositor always does for Xwayland): windows are then blended over what lies behind
+// them by their alpha channel. Asked before a window is created, as the window's visual is chosen
+// then, once.
+bool CompositorRuns();
+// Keeps a window's shape for input alone where the window is drawn with an alpha channel: its
+// cut-off parts are then left transparent in what it paints. A compositor may draw the rectangle
+// and ignore the shape (KWin and sway over Xwayland did, in black).
+void ShapeInputOnly(QWidget* window);
+
 // Gives a top-level window the X keyboard focus, as of a press at this server time.
 void TakeInputFocus(QWidget* window, quint64 pressTime);
 

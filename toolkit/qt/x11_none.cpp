@@ -15,6 +15,10 @@ bool KeyReleasesAreReal() {
     return false;
 }
 void SyncWindowPosition(QWidget*) {}
+bool CompositorRuns() {
+    return false;
+}
+void ShapeInputOnly(QWidget*) {}
 void TakeInputFocus(QWidget*, quint64) {}
 HandOver StartManagedMove(QWidget*, QPointF) {
     return HandOver::kNoWindowManager;
