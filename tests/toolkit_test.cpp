@@ -3,9 +3,11 @@
 // from other threads, paint counts, the exit list and fatal errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -205,8 +207,10 @@ TEST_F(Toolkit, BackgroundCoversTheButton) {
 // Mouse events as a player makes them, on the window or one of its controls.
 enum class Target { kWindow, kBackground, kButton };
 
+// A step with no event is the pointer's motion with the left button held down.
+inline constexpr std::nullopt_t kLeftDrag = std::nullopt;
 struct MouseStep {
-    tk::Event event;
+    std::optional<tk::Event> event;
     int x;
     int y;
 };
@@ -216,22 +220,41 @@ struct MouseCase {
     Target target;
     std::vector<MouseStep> steps;
     std::vector<std::string> expected;  // after "created"
+    int movedX = 0;                     // how far the window went
+    int movedY = 0;
 };
 
 class MouseRouting : public Toolkit, public testing::WithParamInterface<MouseCase> {};
 
-TEST_P(MouseRouting, RaisesTheBoundHandlersOnly) {
+// A left press moves the window only once the pointer has gone further than a click may wander,
+// and then by all the way the pointer went, so the window stays under it where it was grabbed.
+TEST_P(MouseRouting, RaisesTheBoundHandlersOnlyAndMovesOnADrag) {
     const MouseCase& c = GetParam();
     const ControlRef target = c.target == Target::kWindow       ? window
                               : c.target == Target::kBackground ? background
                                                                 : button;
+    // Where the window stands once the window manager has placed it (under Wine, openbox may
+    // still be doing so after the load).
+    tk::testing::ProcessEvents();
+    const int left = tk::ReadProperty(window, Prop::kLeft);
+    const int top = tk::ReadProperty(window, Prop::kTop);
     for (const MouseStep& step : c.steps) {
-        tk::testing::SendMouse(target, step.event, step.x, step.y);
+        if (step.event) {
+            tk::testing::SendMouse(target, *step.event, step.x, step.y);
+        } else {
+            tk::testing::SendLeftDrag(target, step.x, step.y);
+        }
     }
     tk::testing::ProcessEvents();
     std::vector<std::string> expected{"created"};
     expected.insert(expected.end(), c.expected.begin(), c.expected.end());
     EXPECT_EQ(events, expected);
+    const bool drags = std::any_of(c.steps.begin(), c.steps.end(),
+                                   [](const MouseStep& step) { return !step.event; });
+    if (drags) {
+        EXPECT_EQ(tk::ReadProperty(window, Prop::kLeft), left + c.movedX);
+        EXPECT_EQ(tk::ReadProperty(window, Prop::kTop), top + c.movedY);
+    }
 }
 
 using tk::Event;
@@ -259,7 +282,30 @@ INSTANTIATE_TEST_SUITE_P(
         MouseCase{"RightReleaseOutsideTheWindowDoesNot",
                   Target::kWindow,
                   {{Event::kRightPressed, 5, 5}, {Event::kRightReleased, 250, 7}},
-                  {}}),
+                  {}},
+        MouseCase{
+            "ClickThatWandersALittleMovesNothing",
+            Target::kBackground,
+            {{Event::kLeftPressed, 50, 50}, {kLeftDrag, 51, 49}, {Event::kLeftReleased, 51, 49}},
+            {}},
+        MouseCase{"DragFromALabel",
+                  Target::kBackground,
+                  {{Event::kLeftPressed, 50, 50}, {kLeftDrag, 51, 51}, {kLeftDrag, 90, 70}},
+                  {},
+                  40,
+                  20},
+        MouseCase{"DragFromTheWindowUpAndLeft",
+                  Target::kWindow,
+                  {{Event::kLeftPressed, 50, 50}, {kLeftDrag, 17, 42}},
+                  {},
+                  -33,
+                  -8},
+        // Motion after the release is no drag, whatever the message says about the button.
+        MouseCase{
+            "MotionAfterTheReleaseMovesNothing",
+            Target::kBackground,
+            {{Event::kLeftPressed, 50, 50}, {Event::kLeftReleased, 50, 50}, {kLeftDrag, 90, 70}},
+            {}}),
     CaseName());
 
 struct KeyCase {

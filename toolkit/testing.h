@@ -70,6 +70,8 @@ void SendKey(ControlRef target, int virtualKey, int modifiers, bool release,
 void TypeKey(ControlRef target, int virtualKey, int modifiers = 0);
 // Sends a mouse event (kLeftPressed ... kRightReleased) at x, y in the target's client pixels.
 void SendMouse(ControlRef target, Event event, int x, int y);
+// Sends the pointer's motion to x, y in the target's client pixels, the left button held down.
+void SendLeftDrag(ControlRef target, int x, int y);
 // Asks the window to close, as the window manager would.
 void RequestClose(ControlRef window);
 

@@ -1,4 +1,4 @@
-"""A quick left click under a window manager (openbox) never leaves a move running: the window does not follow the pointer afterwards and the keys still reach the game. A click is quick when its release has happened before the game handles its press; the game is held still with SIGSTOP to make that certain, or the click is sent with no pause at all, or it is a double click, whose second press comes while the first is still being handled."""
+"""A quick left click under a window manager (openbox) never leaves a move running: the window does not follow the pointer afterwards and the keys still reach the game. A click is quick when its release has happened before the game handles its press; the game is held still with SIGSTOP to make that certain, or the click is sent with no pause at all, or it is a double click, whose second press comes while the first is still being handled, a player's or one with no pause between its clicks."""
 
 import os
 import signal
@@ -53,17 +53,24 @@ def clicks_without_pause(binary):
             check_no_move_running(s, f"click {round_number + 1} at {point} with no pause")
 
 
+# The pause between a double click's two clicks, in milliseconds: a player's, and none at all, as
+# a macro or a remote desktop sends one.
+DOUBLE_CLICK_GAPS = [80, 0]
+
+
 def double_clicks(binary):
     # A single double click left a move running in about one try out of three, so a few rounds
     # over different tiles make a miss unlikely.
     with Session(binary, window_manager=True) as s:
         s.start_game()
-        for round_number in range(8):
-            column, row = round_number % 4, (round_number // 4 + 1) % 4
-            point = (TILE_ORIGINS[column] + 60, TILE_ORIGINS[row] + 60)
-            s.xdotool("mousemove", s.origin[0] + point[0], s.origin[1] + point[1])
-            s.xdotool("click", "--repeat", "2", "--delay", "80", "1")
-            check_no_move_running(s, f"double click {round_number + 1} on the tile at {point}")
+        for gap in DOUBLE_CLICK_GAPS:
+            for round_number in range(8):
+                column, row = round_number % 4, (round_number // 4 + 1) % 4
+                point = (TILE_ORIGINS[column] + 60, TILE_ORIGINS[row] + 60)
+                s.xdotool("mousemove", s.origin[0] + point[0], s.origin[1] + point[1])
+                s.xdotool("click", "--repeat", "2", "--delay", gap, "1")
+                check_no_move_running(
+                    s, f"double click {round_number + 1} {gap} ms apart on the tile at {point}")
 
 
 if __name__ == "__main__":

@@ -45,7 +45,8 @@ def click_gives_keyboard(binary):
             other.terminate()
             other.wait(5)
         s.wait_for(lambda: not s.search("^xmessage$"), "xmessage did not go")
-        # A left click on a tile, without moving: the press starts a drag that goes nowhere.
+        # A left click on a tile, without moving: the press starts no move, and the window manager
+        # is never asked to move the window, so it takes no key for its own.
         left, top = s.origin
         s.xdotool("mousemove", left + TILE_ORIGINS[1] + TILE_SIZE // 2,
                   top + TILE_ORIGINS[2] + TILE_SIZE // 2)

@@ -211,6 +211,14 @@ void SendMouse(ControlRef target, Event event, int x, int y) {
     QApplication::sendEvent(widget, &mouse);
 }
 
+void SendLeftDrag(ControlRef target, int x, int y) {
+    QWidget* widget = WidgetOf(target);
+    const QPointF local(x, y);
+    QMouseEvent motion(QEvent::MouseMove, local, widget->mapToGlobal(local), Qt::NoButton,
+                       Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &motion);
+}
+
 void RequestClose(ControlRef window) {
     WidgetOf(ControlRef{window.window, 0})->close();
 }

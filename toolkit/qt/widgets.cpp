@@ -25,6 +25,11 @@ constexpr std::pair<int, int> kCharacterPerCell{4, 5};
 constexpr int kLightest = 1;
 constexpr int kHeaviest = 1000;
 
+ScreenPoint ToScreenPoint(QPointF global) {
+    const QPoint point = global.toPoint();
+    return ScreenPoint{point.x(), point.y()};
+}
+
 }  // namespace
 
 QColor ToQColor(Colour colour, const QPalette& palette) {
@@ -165,25 +170,46 @@ void WindowWidget::SetBackColour(Colour colour) {
     update();
 }
 
-void WindowWidget::StartDrag(QPointF globalPressPos) {
-    // Where a window manager offers its own move, it knows best (edges, snapping, other screens);
-    // without one the window follows the mouse by itself.
-    const HandOver handOver = StartManagedMove(this, globalPressPos);
-    handedOver_ = handOver == HandOver::kMoving;
-    if (handOver != HandOver::kNoWindowManager) {
-        return;
-    }
-    // A Wayland compositor lets no program place its windows, but moves one on request.
+void WindowWidget::PressToDrag(QPointF globalPressPos) {
+    // A Wayland compositor lets no program place its windows, so the window could not first
+    // catch up with a pointer that has gone ahead; it is asked to move the window from the press
+    // itself. It holds the button's state and ends its move on the release, or refuses a press
+    // already released, so a click leaves no move running there.
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
         windowHandle() != nullptr && windowHandle()->startSystemMove()) {
         return;
     }
+    const int slop = QApplication::startDragDistance();
+    dragStart_.Press(ToScreenPoint(globalPressPos), slop, slop);
+    dragPress_ = globalPressPos;
+}
+
+void WindowWidget::DragMotion(QPointF globalPos) {
+    if (manualDrag_) {
+        move(globalPos.toPoint() - dragOffset_);
+        return;
+    }
+    if (dragStart_.Moved(ToScreenPoint(globalPos))) {
+        BeginMove(globalPos);
+    }
+}
+
+void WindowWidget::BeginMove(QPointF globalPos) {
+    // Where a window manager offers its own move, it knows best (edges, snapping, other screens);
+    // without one the window follows the mouse by itself.
+    const HandOver handOver = StartManagedMove(this, dragPress_);
+    handedOver_ = handOver == HandOver::kMoving;
+    if (handOver != HandOver::kNoWindowManager) {
+        return;
+    }
     manualDrag_ = true;
-    dragOffset_ = globalPressPos.toPoint() - pos();
+    dragOffset_ = dragPress_.toPoint() - pos();
+    move(globalPos.toPoint() - dragOffset_);
     grabMouse();
 }
 
 void WindowWidget::EndDrag() {
+    dragStart_.Reset();
     if (manualDrag_) {
         manualDrag_ = false;
         releaseMouse();
@@ -253,15 +279,15 @@ void WindowWidget::keyReleaseEvent(QKeyEvent* event) {
 void WindowWidget::mousePressEvent(QMouseEvent* event) {
     TakeKeyboard(event->timestamp());
     if (dragAnywhere_ && event->button() == Qt::LeftButton) {
-        StartDrag(event->globalPosition());
+        PressToDrag(event->globalPosition());
         return;
     }
     RaiseMouse(handlers_, event->button(), true, event->position().toPoint(), event->modifiers());
 }
 
 void WindowWidget::mouseMoveEvent(QMouseEvent* event) {
-    if (manualDrag_) {
-        move(event->globalPosition().toPoint() - dragOffset_);
+    if (event->buttons() & Qt::LeftButton) {
+        DragMotion(event->globalPosition());
     }
 }
 
@@ -337,10 +363,18 @@ void LabelWidget::mousePressEvent(QMouseEvent* event) {
     window->TakeKeyboard(event->timestamp());
     if (event->button() == Qt::LeftButton && window->DragAnywhere()) {
         // A left press on a label moves the window and goes no further.
-        window->StartDrag(event->globalPosition());
+        window->PressToDrag(event->globalPosition());
         return;
     }
     RaiseMouse(handlers, event->button(), true, event->position().toPoint(), event->modifiers());
+}
+
+void LabelWidget::mouseMoveEvent(QMouseEvent* event) {
+    // The label that took a left press gets the pointer's motion until the release.
+    auto* window = static_cast<WindowWidget*>(this->window());
+    if ((event->buttons() & Qt::LeftButton) && window->DragAnywhere()) {
+        window->DragMotion(event->globalPosition());
+    }
 }
 
 void LabelWidget::mouseReleaseEvent(QMouseEvent* event) {

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "toolkit/bindings.h"
+#include "toolkit/drag_start.h"
 #include "toolkit/toolkit.h"
 
 namespace tk::detail {
@@ -35,9 +36,12 @@ class WindowWidget : public QWidget {
     bool DragAnywhere() const { return dragAnywhere_; }
     Colour BackColour() const { return backColour_; }
     void SetBackColour(Colour colour);
-    // Starts moving the window with the mouse, as a press on a title bar would.
-    void StartDrag(QPointF globalPressPos);
-    // The left button went up over the window or a label while a drag ran.
+    // A left press on the window or a label, at this global position: the window moves with the
+    // mouse, as from a title bar, once the pointer has really gone somewhere with the button down.
+    void PressToDrag(QPointF globalPressPos);
+    // The pointer moved over the window or a label with the left button down.
+    void DragMotion(QPointF globalPos);
+    // The left button went up over the window or a label after a press that drags.
     void EndDrag();
     // A window without a frame keeps its size fixed for the window manager: only the program
     // changes it, through this.
@@ -57,9 +61,15 @@ class WindowWidget : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    // The press has become a drag with the pointer here: the window goes as far as the pointer
+    // went, then the window manager or the program itself moves it on.
+    void BeginMove(QPointF globalPos);
+
     EventHandlers handlers_;
     bool dragAnywhere_ = false;
     Colour backColour_ = kButtonFace;
+    DragStart dragStart_;
+    QPointF dragPress_;  // where the left press that may become a drag went down
     bool manualDrag_ = false;
     bool handedOver_ = false;
     bool fixedSize_ = false;
@@ -86,6 +96,7 @@ class LabelWidget : public QWidget {
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:

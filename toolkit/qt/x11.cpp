@@ -312,24 +312,35 @@ HandOver StartManagedMove(QWidget* window, QPointF globalPressPos) {
     if (!Supported(connection, root, moveResize)) {
         return HandOver::kNoWindowManager;
     }
-    // A quick click can be over before its press is handled here. The window manager would then
+    // The button can be up again before the drag is handled here. The window manager would then
     // start a move that waits for a release which has already happened, and the window would
-    // follow the pointer with no button held; such a press moves nothing.
+    // follow the pointer with no button held; such a drag moves nothing more.
     xcb_query_pointer_reply_t* pointer =
         xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr);
     const bool held = pointer != nullptr && (pointer->mask & XCB_BUTTON_MASK_1) != 0;
+    const QPoint now = pointer != nullptr ? QPoint(pointer->root_x, pointer->root_y) : QPoint();
     std::free(pointer);
     if (!held) {
         return HandOver::kAlreadyReleased;
     }
-    // The press's own screen position, from its event: the move starts where the button went
-    // down, whatever Qt believes about the window's place. The window manager counts in device
-    // pixels, Qt's events in logical ones.
-    const QPoint press = ToDevicePixels(globalPressPos);
-    xcb_client_message_event_t message = MoveResizeMessage(
-        window, moveResize,
-        {static_cast<std::uint32_t>(press.x()), static_cast<std::uint32_t>(press.y()),
-         kMoveResizeMove, kLeftButton, kSourceApplication});
+    // All in device pixels, as the server and the window manager count: the press from its
+    // event, where the pointer and the window are now from the server, whatever Qt believes
+    // about the window's place. The window manager takes the request to move the window before
+    // the move, as they come in this order, and counts the move from the pointer's place sent.
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const QPoint travel = now - ToDevicePixels(globalPressPos);
+    if (const std::optional<QRect> shown = ServerGeometry(connection, id);
+        shown && !travel.isNull()) {
+        const QPoint place = shown->topLeft() + travel;
+        const std::array<std::uint32_t, 2> position = {static_cast<std::uint32_t>(place.x()),
+                                                       static_cast<std::uint32_t>(place.y())};
+        xcb_configure_window(connection, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
+                             position.data());
+    }
+    xcb_client_message_event_t message =
+        MoveResizeMessage(window, moveResize,
+                          {static_cast<std::uint32_t>(now.x()), static_cast<std::uint32_t>(now.y()),
+                           kMoveResizeMove, kLeftButton, kSourceApplication});
     // The window manager cannot take the pointer while the press still holds it here.
     xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
     SendToRoot(connection, root, message);

@@ -50,14 +50,16 @@ void ShapeInputOnly(QWidget* window);
 // Gives a top-level window the X keyboard focus, as of a press at this server time.
 void TakeInputFocus(QWidget* window, quint64 pressTime);
 
-// What became of a press handed to the window manager to move the window.
+// What became of a drag handed to the window manager to move the window.
 enum class HandOver {
     kNoWindowManager,  // none that moves windows on request: the program moves it itself
     kMoving,           // the window manager moves the window until the button goes up
-    kAlreadyReleased,  // the button went up before the press was handled: nothing moves
+    kAlreadyReleased,  // the button went up before the drag was handled: nothing moves
 };
-// Asks the window manager to move the window with the mouse from the press at this global
-// position (Qt's logical pixels), if the button is still down.
+// Hands a drag that began with the press at this global position (Qt's logical pixels) to the
+// window manager, if the button is still down: the window first goes as far as the pointer has
+// gone since the press, so that it stays under the pointer where it was grabbed, and the window
+// manager moves it on from the pointer's place now.
 HandOver StartManagedMove(QWidget* window, QPointF globalPressPos);
 // Ends a move handed over whose release the window manager may have missed.
 void CancelManagedMove(QWidget* window);

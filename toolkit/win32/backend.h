@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "toolkit/bindings.h"
+#include "toolkit/drag_start.h"
 #include "toolkit/exits.h"
 #include "toolkit/toolkit.h"
 
@@ -52,6 +53,7 @@ struct WindowEntry {
     HWND hwnd = nullptr;
     EventHandlers handlers;
     bool dragAnywhere = false;
+    DragStart drag;  // a left press on the window or a label that may become a drag
     Colour backColour = kButtonFace;
     std::vector<std::unique_ptr<ControlEntry>> controls;  // control id n is controls[n - 1]
     std::vector<HFONT> fonts;                             // deleted with the window

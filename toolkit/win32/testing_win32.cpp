@@ -309,6 +309,10 @@ void SendMouse(ControlRef target, Event event, int x, int y) {
     SendMessageW(hwnd, message, buttons, MAKELPARAM(x, y));
 }
 
+void SendLeftDrag(ControlRef target, int x, int y) {
+    SendMessageW(HandleOf(target), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y));
+}
+
 void RequestClose(ControlRef window) {
     SendMessageW(HandleOf(ControlRef{window.window, 0}), WM_CLOSE, 0, 0);
 }

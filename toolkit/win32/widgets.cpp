@@ -32,19 +32,48 @@ bool Inside(HWND hwnd, LPARAM position) {
     return PtInRect(&client, point) != 0;
 }
 
-// Moves the window as a press on its title bar would: the system (or the window manager under it)
-// runs the move, and only while the button is down now. The queued state says down for a press
-// whose release already came (a quick double click), and a move started then waits for a release
+// Where a message's client position lies on the screen.
+ScreenPoint ScreenPosition(HWND hwnd, LPARAM position) {
+    POINT point{SignedLow(position), SignedHigh(position)};
+    ClientToScreen(hwnd, &point);
+    return ScreenPoint{point.x, point.y};
+}
+
+// A left press on the window or one of its labels (pressed): it becomes a drag once the pointer
+// leaves the box the system lets a click wander in, and the control holds the mouse until then.
+void PressToDrag(HWND pressed, WindowEntry& window, LPARAM position) {
+    window.drag.Press(ScreenPosition(pressed, position), GetSystemMetrics(SM_CXDRAG) / 2,
+                      GetSystemMetrics(SM_CYDRAG) / 2);
+    SetCapture(pressed);
+}
+
+// Hands the rest of a drag to the system (or the window manager under it), as a press on a title
+// bar would, from the pointer's place at. Only while the button is down now: the queued state
+// says down for a press whose release already came, and a move started then waits for a release
 // that never comes. The live state is the physical button's, hence the left-handed swap.
-void StartDrag(HWND window) {
+void HandOverMove(HWND window, ScreenPoint at) {
     const int button = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
+    ReleaseCapture();
     if (GetAsyncKeyState(button) >= 0) {
         return;
     }
-    POINT cursor;
-    GetCursorPos(&cursor);
-    ReleaseCapture();
-    SendMessageW(window, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(cursor.x, cursor.y));
+    SendMessageW(window, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(at.x, at.y));
+}
+
+// The pointer moved over the control that took a left press (pressed). Once the press becomes a
+// drag, the window first goes as far as the pointer went, so that it stays under the pointer
+// where it was grabbed, and the system moves it on.
+void DragMotion(HWND pressed, WindowEntry& window, WPARAM keys, LPARAM position) {
+    const ScreenPoint at = ScreenPosition(pressed, position);
+    if ((keys & MK_LBUTTON) == 0 || !window.drag.Moved(at)) {
+        return;
+    }
+    const ScreenPoint travel = window.drag.Travel(at);
+    RECT place;
+    GetWindowRect(window.hwnd, &place);
+    SetWindowPos(window.hwnd, nullptr, place.left + travel.x, place.top + travel.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    HandOverMove(window.hwnd, at);
 }
 
 WindowEntry* WindowEntryOf(HWND hwnd) {
@@ -55,9 +84,10 @@ ControlEntry* ControlEntryOf(HWND hwnd) {
     return reinterpret_cast<ControlEntry*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
-bool ParentDragsAnywhere(HWND control) {
-    const WindowEntry* window = WindowEntryOf(GetParent(control));
-    return window != nullptr && window->dragAnywhere;
+// The label's window, if a left press on the label drags it.
+WindowEntry* DraggedByLabel(HWND label) {
+    WindowEntry* window = WindowEntryOf(GetParent(label));
+    return window != nullptr && window->dragAnywhere ? window : nullptr;
 }
 
 // The registry's side of a window going away: its fonts, then the entry itself.
@@ -115,15 +145,26 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             return 0;
         case WM_LBUTTONDOWN:
             if (entry->dragAnywhere) {
-                StartDrag(hwnd);
+                PressToDrag(hwnd, *entry, lParam);
                 return 0;
             }
             Raise(entry->handlers.leftPressed, lParam);
             return 0;
+        case WM_MOUSEMOVE:
+            DragMotion(hwnd, *entry, wParam, lParam);
+            return 0;
         case WM_LBUTTONUP:
-            if (!entry->dragAnywhere) {
-                Raise(entry->handlers.leftReleased, lParam);
+            if (entry->dragAnywhere) {
+                entry->drag.Reset();
+                if (GetCapture() == hwnd) {
+                    ReleaseCapture();
+                }
+                return 0;
             }
+            Raise(entry->handlers.leftReleased, lParam);
+            return 0;
+        case WM_CAPTURECHANGED:
+            entry->drag.Reset();
             return 0;
         case WM_RBUTTONDOWN:
             entry->rightDown = true;
@@ -145,12 +186,12 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 
 // Presses and releases on a label. A release counts only over the label that took the press, as
 // a click does; the label holds the mouse in between, so a release elsewhere comes back here.
-LRESULT LabelMouse(HWND hwnd, ControlEntry& label, UINT message, LPARAM lParam) {
-    const bool drags = ParentDragsAnywhere(hwnd);
+LRESULT LabelMouse(HWND hwnd, ControlEntry& label, UINT message, WPARAM wParam, LPARAM lParam) {
+    WindowEntry* dragged = DraggedByLabel(hwnd);
     switch (message) {
         case WM_LBUTTONDOWN:
-            if (drags) {
-                StartDrag(GetParent(hwnd));
+            if (dragged != nullptr) {
+                PressToDrag(hwnd, *dragged, lParam);
                 return 0;
             }
             label.leftDown = true;
@@ -162,10 +203,20 @@ LRESULT LabelMouse(HWND hwnd, ControlEntry& label, UINT message, LPARAM lParam) 
             SetCapture(hwnd);
             Raise(label.handlers.rightPressed, lParam);
             return 0;
+        case WM_MOUSEMOVE:
+            if (dragged != nullptr) {
+                DragMotion(hwnd, *dragged, wParam, lParam);
+            }
+            return 0;
         case WM_LBUTTONUP:
         case WM_RBUTTONUP: {
             const bool left = message == WM_LBUTTONUP;
-            if (left && drags) {
+            if (left && dragged != nullptr) {
+                dragged->drag.Reset();
+                // A right button still down keeps the mouse for its own release.
+                if (!label.rightDown && GetCapture() == hwnd) {
+                    ReleaseCapture();
+                }
                 return 0;
             }
             bool& down = left ? label.leftDown : label.rightDown;
@@ -217,16 +268,20 @@ LRESULT CALLBACK LabelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         }
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
-            return LabelMouse(hwnd, *label, WM_LBUTTONDOWN, lParam);
+            return LabelMouse(hwnd, *label, WM_LBUTTONDOWN, wParam, lParam);
         case WM_RBUTTONDOWN:
         case WM_RBUTTONDBLCLK:
-            return LabelMouse(hwnd, *label, WM_RBUTTONDOWN, lParam);
+            return LabelMouse(hwnd, *label, WM_RBUTTONDOWN, wParam, lParam);
+        case WM_MOUSEMOVE:
         case WM_LBUTTONUP:
         case WM_RBUTTONUP:
-            return LabelMouse(hwnd, *label, message, lParam);
+            return LabelMouse(hwnd, *label, message, wParam, lParam);
         case WM_CAPTURECHANGED:
             label->leftDown = false;
             label->rightDown = false;
+            if (WindowEntry* dragged = DraggedByLabel(hwnd)) {
+                dragged->drag.Reset();
+            }
             return 0;
         case WM_GETOBJECT:
             if (const LRESULT answer = AnswerIfCovered(hwnd, wParam, lParam)) {
