@@ -231,15 +231,15 @@ class Fuzz:
             self.note("right click while the window fades in")
             self.check_end(self.right_click_tile())
             return
-        plain = [self.key] * 5 + [self.left_click, self.right_off_tile,
-                                  self.right_click_background]
-        # Wine 8 with no window manager moves the window itself, and a drag there ends the game
-        # with an X error (exit code 1) that is none of the game's doing: no drags there.
-        drags = not (s.windows_build and s.wm is None)
-        if drags:
-            plain.append(self.drag)
+        plain = [self.key] * 5 + [self.right_off_tile, self.right_click_background]
+        # A left press moves the window. Wine 8 with no window manager runs that move itself,
+        # and a click or a drag there may end the game with an X error of Wine's own (exit code
+        # 1, from Xlib's default handler): no left button there.
+        left_button = not (s.windows_build and s.wm is None)
+        if left_button:
+            plain += [self.left_click, self.drag]
         for _ in range(events):
-            if drags and self.rng.random() < 0.03:
+            if left_button and self.rng.random() < 0.03:
                 before = self.right_during_drag()
                 if not s.game_running():
                     self.check_end(before)
