@@ -1,8 +1,7 @@
-"""Random play against the real game, with and without a window manager: a seeded stream of keys (moves, other keys, with modifiers), left clicks, double clicks, drags, and right presses released off tiles or begun off them; none of these ends the game. Every right click on a tile then folds the window to its centre and ends the game with exit code 0. QUILLOMAR_X11_SEED replays a run; QUILLOMAR_FUZZ_ROUNDS and QUILLOMAR_FUZZ_EVENTS make it a soak."""
+"""Random play against the real game, with and without a window manager: a seeded stream of keys (moves, other keys, with modifiers), left clicks, double clicks, drags, right clicks on the background (during a drag too), and right presses released off tiles or begun off them; none of these ends the game. Every right click on a tile then folds the window to its centre and ends the game with exit code 0. QUILLOMAR_X11_SEED replays a run; QUILLOMAR_FUZZ_ROUNDS and QUILLOMAR_FUZZ_EVENTS make it a soak."""
 
 import os
 import random
-import subprocess
 import time
 
 import xvfb
@@ -17,8 +16,6 @@ EVENTS = int(os.environ.get("QUILLOMAR_FUZZ_EVENTS", "25"))
 # Far above the few hundred milliseconds a collapse takes, even on a loaded machine under Wine:
 # a game still running after this long after a right click on a tile is stuck.
 EXIT_LIMIT = 60.0
-# How long a right press held during a drag is given to end the game, where the platform lets it.
-DRAG_RIGHT_GRACE = 3.0
 
 MOVE_KEYS = ["Up", "Down", "Left", "Right", "w", "a", "s", "d", "W", "A", "S", "D", "shift+Up",
              "ctrl+Left", "shift+d", "ctrl+w"]
@@ -67,7 +64,10 @@ class Fuzz:
         return left + point[0], top + point[1]
 
     def pointer(self, point):
-        self.s.xdotool("mousemove", *self.screen_point(point))
+        """Moves the pointer to the point of the window, or as near as the screen allows."""
+        x, y = self.screen_point(point)
+        self.s.xdotool("mousemove", min(max(x, 0), xvfb.SCREEN[0] - 1),
+                       min(max(y, 0), xvfb.SCREEN[1] - 1))
 
     def box_open(self):
         return bool(self.s.search(f"^{QUESTION_TITLE}$"))
@@ -108,17 +108,13 @@ class Fuzz:
     def right_off_tile(self):
         """A right press on a tile released elsewhere (another tile, a gap, off the window), or a
         press off the tiles released on one: no click on a tile, so the game goes on."""
-        start = tile_point(self.rng, (1, 1))
-        ends = [tile_point(self.rng, (2, 3)), self.rng.choice(GAPS), (-40, 300)]
+        column, row = self.rng.randrange(4), self.rng.randrange(4)
+        other = ((column + self.rng.randrange(1, 4)) % 4, self.rng.randrange(4))
         if self.rng.random() < 0.5:
-            start, end = self.rng.choice(GAPS), tile_point(self.rng)
+            start, end = self.rng.choice(GAPS), tile_point(self.rng, (column, row))
         else:
-            start, end = tile_point(self.rng), self.rng.choice(ends)
-            # Tiles are told apart by where they stand: the press and the release must not share
-            # one.
-            if end[0] // (TILE_SIZE + 10) == start[0] // (TILE_SIZE + 10) and \
-                    end[1] // (TILE_SIZE + 10) == start[1] // (TILE_SIZE + 10):
-                end = self.rng.choice(GAPS)
+            start = tile_point(self.rng, (column, row))
+            end = self.rng.choice([tile_point(self.rng, other), self.rng.choice(GAPS), (-40, 300)])
         self.note(f"right press at {start}, release at {end}")
         self.pointer(start)
         self.s.xdotool("mousedown", 3)
@@ -142,26 +138,19 @@ class Fuzz:
                         f"the question stayed open after Return\n{self.history()}", EXIT_LIMIT)
 
     def right_during_drag(self):
-        """A right click on a tile while the left button holds a drag. Whether it ends the game is
-        the platform's affair (a window manager running the move takes the pointer); if it does,
-        the end is checked as any other."""
-        point = tile_point(self.rng)
-        self.note(f"left press at {point}, right click on it while held")
-        self.pointer(point)
-        x, y = self.screen_point(point)
+        """A right click on the background while the left button, pressed there, holds a drag.
+        The window follows the pointer, so the click lands where the press did. (On a tile it
+        would be the window manager's choice whether the click reaches the game while it moves
+        the window.)"""
+        gap = self.rng.choice(GAPS)
+        self.note(f"left press at {gap}, right click there while held")
+        self.pointer(gap)
+        x, y = self.screen_point(gap)
         self.s.xdotool("mousedown", 1)
         self.s.xdotool("mousemove", x + 3, y + 2)
         time.sleep(0.1)
-        before = self.place()
-        self.s.watch_geometry()
         self.s.xdotool("click", 3)
-        try:
-            self.s.game.wait(DRAG_RIGHT_GRACE)
-        except subprocess.TimeoutExpired:  # the right click did not count during the drag
-            self.s.watcher.terminate()
-            self.s.watcher.wait(5)
         self.s.xdotool("mouseup", 1)
-        return before
 
     def right_click_tile(self):
         """The click that must end the game: the window folds to its centre and the game exits
@@ -235,16 +224,9 @@ class Fuzz:
         # A left press moves the window. Wine 8 with no window manager runs that move itself,
         # and a click or a drag there may end the game with an X error of Wine's own (exit code
         # 1, from Xlib's default handler): no left button there.
-        left_button = not (s.windows_build and s.wm is None)
-        if left_button:
-            plain += [self.left_click, self.drag]
+        if not (s.windows_build and s.wm is None):
+            plain += [self.left_click, self.drag, self.right_during_drag]
         for _ in range(events):
-            if left_button and self.rng.random() < 0.03:
-                before = self.right_during_drag()
-                if not s.game_running():
-                    self.check_end(before)
-                    return
-                continue
             self.rng.choice(plain)()
             if not s.game_running():
                 self.fail(f"the game exited with {s.game.returncode} though no tile was right "
