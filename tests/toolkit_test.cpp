@@ -592,6 +592,47 @@ TEST(ExitRoutines, RunProgramRunsThemAfterTheLoop) {
         testing::ExitedWithCode(0), "^exit routine\nreturned\n$");
 }
 
+// Set by an exit routine: from then on the program is ending.
+std::atomic<bool> ending{false};
+void NoteEnding() {
+    ending = true;
+}
+
+// A thread still at work when the program ends, which then tries to start another.
+void LateWorker() {
+    while (!ending.load()) {
+        tk::SleepMs(1);
+    }
+    const bool started = tk::StartThread([] { std::fputs("late thread ran\n", stderr); });
+    std::fputs(started ? "late thread started\n" : "late thread refused\n", stderr);
+    std::fputs("worker ended\n", stderr);
+}
+
+// Windows ends a process by cutting off its other threads and then running every library's
+// detach code on the thread that ends it; a thread cut off while it held a lock that code takes
+// (the heap's, say) would keep the game alive after its window is gone. So both ways of ending
+// let the running threads finish first, and start no new one.
+TEST(ExitRoutines, TheEndWaitsForRunningThreadsAndStartsNoNewOnes) {
+    struct End {
+        const char* name;
+        void (*end)();
+    };
+    const End ends[] = {
+        {"ExitProgram", [] { tk::ExitProgram(0); }},
+        {"the end of RunProgram", [] { std::_Exit(tk::RunProgram([] { return 0; })); }},
+    };
+    for (const End& way : ends) {
+        SCOPED_TRACE(way.name);
+        EXPECT_EXIT(
+            {
+                tk::AddExitRoutine(NoteEnding);
+                tk::StartThread(LateWorker);
+                way.end();
+            },
+            testing::ExitedWithCode(0), "^late thread refused\nworker ended\n$");
+    }
+}
+
 struct FatalCase {
     const char* name;
     void (*act)();

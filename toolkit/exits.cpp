@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/threads.h"
+
 namespace tk {
 namespace {
 
@@ -24,7 +26,9 @@ bool inFatal = false;
 
 int RunProgram(int (*programMain)()) {
     const int code = programMain();
+    detail::RefuseNewThreads();
     detail::RunExitRoutines();
+    detail::JoinThreads();
     detail::ReleaseToolkit();
     std::fflush(stdout);
     return code;
@@ -38,12 +42,18 @@ void AddExitRoutine(void (*routine)()) {
 }
 
 void ExitProgram(int code) {
+    detail::RefuseNewThreads();
     detail::RunExitRoutines();
+    // A thread the process's end cuts off may hold a lock of the system's: the heap's, the
+    // loader's. Windows (and Wine) then run every library's detach code on this thread, which
+    // waits for that lock for ever, and the process stays alive after its window is gone. So the
+    // threads end first: a fade step runs for some milliseconds more, finds no next step to
+    // start, and makes the window opaque on its way out.
+    detail::JoinThreads();
     std::fflush(stdout);
     std::fflush(stderr);
     detail::FlushPlatformOutput();
-    // Windows are not torn down from inside their own handlers; the process's end frees them,
-    // and the other threads (a fade step, say) end with it.
+    // Windows are not torn down from inside their own handlers; the process's end frees them.
     std::_Exit(code);
 }
 

@@ -7,8 +7,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -75,17 +73,15 @@ std::atomic<int> liveThreads{0};
 // another counts that one first, so the count only reaches 0 when a whole chain has ended.
 bool StartCountedThread(void (*routine)()) {
     liveThreads.fetch_add(1);
-    try {
-        std::thread([routine] {
-            routine();
-            liveThreads.fetch_sub(1);
-            liveThreads.notify_all();
-        }).detach();
-        return true;
-    } catch (const std::system_error&) {
+    const bool started = detail::StartTrackedThread([routine] {
+        routine();
         liveThreads.fetch_sub(1);
-        return false;
+        liveThreads.notify_all();
+    });
+    if (!started) {
+        liveThreads.fetch_sub(1);
     }
+    return started;
 }
 
 }  // namespace

@@ -217,7 +217,8 @@ ControlRef FindControl(ControlRef window, std::string_view name);
 // Delivers events until no window of the program is left.
 void RunMessageLoop();
 
-// Runs the exit routines, releases the toolkit and ends the process with the code.
+// Runs the exit routines, waits for the threads StartThread started and ends the process with
+// the code.
 [[noreturn]] void ExitProgram(int code);
 
 // An error the program cannot recover from: an error box where a display exists, the exit list
@@ -304,7 +305,8 @@ void RoundCorners(NativeHandle window, int cornerSize);
 // ---- Threads, time and random numbers ----
 // (threads.cpp, random.cpp; the tick count in qt/clock.cpp, win32/clock.cpp)
 
-// Runs the routine once on a new thread that nothing waits for.
+// Runs the routine once on a new thread. Nothing waits for it but the program's end, which
+// refuses new threads (false) and lets the running ones finish before the process ends.
 bool StartThread(void (*routine)());
 void SleepMs(int milliseconds);  // negative counts as 0
 

@@ -98,8 +98,9 @@ class Session:
             stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL, stderr=self._log(self.game_stderr_path))
 
-    def start_game(self, prefix=(), timeout=REACT_TIMEOUT):
-        """Starts the game and waits until its board can be read."""
+    def start_window(self, prefix=(), timeout=REACT_TIMEOUT):
+        """Starts the game and waits until its window is on the screen, which may still be
+        fading in."""
         if self.windows_build:
             # Wine's first program on a new X display sets up its side of it, which takes a few
             # seconds more on a loaded machine.
@@ -114,6 +115,13 @@ class Session:
         self.window = self.wait_for(window_or_exit, "the game's window did not appear", timeout)
         # Where the board is read; a test that moves the window sets it anew.
         self.origin = self.geometry()[:2]
+        return self.window
+
+    def start_game(self, prefix=(), timeout=REACT_TIMEOUT):
+        """Starts the game and waits until its board can be read."""
+        if self.windows_build:
+            timeout = max(timeout, WINE_START_TIMEOUT)
+        self.start_window(prefix, timeout)
         # The window fades in from almost transparent; wait until it is fully opaque so what a
         # screenshot shows is what the player sees.
         self.wait_for(lambda: self.opacity() == 0xFFFFFFFF,
@@ -256,12 +264,13 @@ class Session:
                 return "_QUILLOMAR_TEST_MARK" in f.read()
         self.wait_for(listening, "xev did not start", interval=0.2)
 
-    def geometry_trail(self):
+    def geometry_trail(self, relayed=None):
         """(left, top, width, height) on the screen of each change recorded since
         watch_geometry(), in order. Under a window manager the window sits in a frame: its
         screen place comes in the manager's synthetic notices, the server's own give the place
-        in the frame. Called once the window is gone: xev has then printed all there was, the
-        window's destruction last."""
+        in the frame. relayed: True for the manager's notices, False for the server's; by
+        default those that tell the screen place. Called once the window is gone: xev has then
+        printed all there was, the window's destruction last."""
         def printed_all():
             with open(self.watch_path) as f:
                 text = f.read()
@@ -269,7 +278,9 @@ class Session:
         text = self.wait_for(printed_all, "xev did not see the window go")
         self.watcher.terminate()
         self.watcher.wait(5)
-        wanted = "YES" if self.wm is not None else "NO"
+        if relayed is None:
+            relayed = self.wm is not None
+        wanted = "YES" if relayed else "NO"
         return [tuple(int(v) for v in m.groups()[1:])
                 for m in re.finditer(r"ConfigureNotify event, serial \d+, synthetic (\w+),.*?\n"
                                      r".*?\((-?\d+),(-?\d+)\), width (\d+), height (\d+)", text)
