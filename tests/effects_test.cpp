@@ -154,6 +154,43 @@ TEST_F(Game, CornersAreRoundedAlike) {
     }
 }
 
+// A window that meets a display of another density (moved onto a monitor of another scale) is
+// drawn anew at it: its device pixels follow the density, while every number the game reads stays
+// the form's logical one. Where the GUI library scales by itself, the backend has nothing to do.
+TEST_F(Game, ADisplayOfAnotherDensityScalesTheDrawingNotTheNumbers) {
+    struct Density {
+        int dpi;
+        int window;  // device pixels
+        int tile;
+        int face;
+    };
+    // 96 last, so the window ends as it began.
+    const Density cases[] = {
+        {144, 888, 192, 78}, {192, 1184, 256, 104}, {120, 740, 160, 65}, {96, 592, 128, 52}};
+    const tk::ControlRef tile = Tile(3, 2);
+    for (const Density& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        if (!tk::testing::ChangeDisplayDensity(app::mainWindow, c.dpi)) {
+            GTEST_SKIP() << "the GUI library scales the window by itself";
+        }
+        tk::testing::ProcessEvents();
+        EXPECT_EQ(tk::testing::DeviceWidth(app::mainWindow), c.window);
+        EXPECT_EQ(tk::testing::DeviceWidth(tile), c.tile);
+        EXPECT_EQ(tk::testing::LabelFont(tile).devicePixelSize, c.face);
+        EXPECT_EQ(tk::ReadProperty(app::mainWindow, tk::Prop::kWidth), 592);
+        EXPECT_EQ(tk::ReadProperty(app::mainWindow, tk::Prop::kHeight), 592);
+        EXPECT_EQ(tk::ReadProperty(tile, tk::Prop::kLeft), 302);
+        EXPECT_EQ(tk::ReadProperty(tile, tk::Prop::kTop), 164);
+        EXPECT_EQ(tk::ReadProperty(tile, tk::Prop::kWidth), 128);
+        EXPECT_EQ(tk::testing::LabelFont(tile).pixelSize, 52);
+        EXPECT_EQ(tk::testing::ControlAt(app::mainWindow, 303, 165), tile);
+        // The shape is cut anew at the window's new size: corners off, every edge's middle kept.
+        EXPECT_FALSE(tk::testing::InShape(app::mainWindow, 0, 0));
+        EXPECT_TRUE(tk::testing::InShape(app::mainWindow, 296, 591));
+        EXPECT_TRUE(tk::testing::InShape(app::mainWindow, 591, 296));
+    }
+}
+
 // Where the window was when the collapse began, to compare with where it ends.
 int startLeft = 0;
 int startTop = 0;

@@ -88,8 +88,9 @@ bool IsFrameless(ControlRef window);
 bool IsAlwaysOnTop(ControlRef window);
 std::string Caption(ControlRef window);
 struct FontInfo {
-    std::string family;  // as resolved on this machine
-    int pixelSize = 0;
+    std::string family;       // as resolved on this machine
+    int pixelSize = 0;        // in the toolkit's logical pixels, as the form asked
+    int devicePixelSize = 0;  // as drawn on the display
     bool bold = false;
     Colour textColour = 0;
     Align horizontal = Align::kNear;
@@ -106,6 +107,12 @@ bool CanNameControls();
 // Windows labels them in the system's display language, which LANG does not choose (Wine follows
 // LANG only where the host has that locale installed).
 bool BoxButtonsFollowLang();
+// The window's or control's width in the display's own pixels.
+int DeviceWidth(ControlRef ref);
+// Tells the window that its display now has the given dots per inch, as Windows does when a
+// window moves onto a monitor of another scale, with the rectangle the system suggests. False
+// where the backend's GUI library scales by itself (Qt), and nothing happens.
+bool ChangeDisplayDensity(ControlRef window, int dotsPerInch);
 // The control as it paints itself now: width x height colours, row by row.
 std::vector<Colour> Grab(ControlRef ref);
 // How often the label has painted itself since the toolkit started.

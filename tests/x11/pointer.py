@@ -42,7 +42,8 @@ def drag_window(s, grab, offset, what="the window", steps=DRAG_STEPS, place=None
 def collapse_window(s, scale=1):
     """Right-clicks the third tile of the third row, checks that the game exits with 0, and that
     the collapse kept the window's place across and its width, and closed its height towards the
-    window's middle row at every step, ending on it. scale: the display scale the game runs at."""
+    window's middle row at every step, ending on it; then its width, towards the middle column.
+    scale: the display scale the game runs at."""
     left, top, width, height = s.geometry()
     s.watch_geometry()
     centre = round((TILE_ORIGINS[2] + TILE_SIZE // 2) * scale)
@@ -56,11 +57,21 @@ def collapse_window(s, scale=1):
     # Each step takes 4 from the height, then moves the top by 2, so the middle row is off
     # by 2 logical pixels at most, and in place once the top has followed.
     middle = 2 * top + height  # twice the middle row, in whole pixels
+    closed = 4 * scale + 1
     for step in trail:
-        check(step[0] == left and step[2] == width and
-              abs(2 * step[1] + step[3] - middle) <= 4 * scale + 1,
-              f"a collapse step of the window at {(left, top, width, height)} went to {step}")
+        if step[2] == width:
+            check(step[0] == left and abs(2 * step[1] + step[3] - middle) <= closed,
+                  f"a collapse step of the window at {(left, top, width, height)} went to {step}")
+        else:
+            # Only an emptied window's width changes on the screen: Wine keeps it as a 1 x 1
+            # pixel X window, which follows the left edge.
+            check(step[3] <= closed,
+                  f"the window at {(left, top, width, height)} narrowed to {step} before its "
+                  f"height had closed")
     last = trail[-1]
-    check(last[3] <= 4 * scale + 1 and abs(2 * last[1] + last[3] - middle) <= 1,
+    check(last[3] <= closed and abs(2 * last[1] + last[3] - middle) <= 1,
           f"the collapse of the window at {(left, top, width, height)} ended at {last}, "
           f"not closed to its middle row")
+    check(last[2] == width or abs(2 * last[0] + last[2] - (2 * left + width)) <= 1,
+          f"the collapse of the window at {(left, top, width, height)} ended at {last}, "
+          f"not closed to its middle column")

@@ -267,6 +267,15 @@ std::string Caption(ControlRef window) {
     return WidgetOf(ControlRef{window.window, 0})->windowTitle().toStdString();
 }
 
+int DeviceWidth(ControlRef ref) {
+    const QWidget* widget = WidgetOf(ref);
+    return qRound(widget->width() * widget->devicePixelRatioF());
+}
+
+bool ChangeDisplayDensity(ControlRef /*window*/, int /*dotsPerInch*/) {
+    return false;
+}
+
 FontInfo LabelFont(ControlRef label) {
     ControlKind kind = ControlKind::kLabel;
     QWidget* widget = WidgetOf(label, &kind);
@@ -277,6 +286,7 @@ FontInfo LabelFont(ControlRef label) {
     const QFontInfo info(l->font());
     FontInfo font{.family = info.family().toStdString(),
                   .pixelSize = info.pixelSize(),
+                  .devicePixelSize = qRound(info.pixelSize() * widget->devicePixelRatioF()),
                   .bold = info.bold(),
                   .textColour = l->textColour,
                   .horizontal = Align::kNear,

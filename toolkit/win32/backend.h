@@ -14,6 +14,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "toolkit/drag_start.h"
 #include "toolkit/exits.h"
 #include "toolkit/toolkit.h"
+#include "toolkit/window_shape.h"
 
 namespace tk::detail {
 
@@ -48,6 +50,17 @@ struct ControlEntry {
     bool rightDown = false;
 };
 
+// The dots per inch Windows counts as 100 %: the toolkit's logical pixels are device pixels at
+// this density, so forms, handlers and the game count in them on every display.
+inline constexpr UINT kLogicalDpi = 96;
+
+// A font of a window: as the form describes it, at the logical density, and the handle made from
+// it at the window's density, made anew when that changes.
+struct WindowFont {
+    LOGFONTW logical{};
+    HFONT handle = nullptr;
+};
+
 struct WindowEntry {
     int id = 0;
     HWND hwnd = nullptr;
@@ -56,8 +69,11 @@ struct WindowEntry {
     DragStart drag;  // a left press on the window or a label that may become a drag
     Colour backColour = kButtonFace;
     std::vector<std::unique_ptr<ControlEntry>> controls;  // control id n is controls[n - 1]
-    std::vector<HFONT> fonts;                             // deleted with the window
+    std::vector<WindowFont> fonts;                        // deleted with the window
     bool rightDown = false;
+    UINT dpi = kLogicalDpi;  // of the display the window is on
+    // The rounded shape in logical pixels, once the window has one: made anew at a new density.
+    std::optional<RoundedRect> shape;
 };
 
 // The system's accessibility annotation service and its interface, by the ids its documentation
@@ -82,7 +98,7 @@ struct Toolkit {
     DWORD guiThread = 0;
     HINSTANCE instance = nullptr;
     HWND dispatcher = nullptr;  // message-only window that applies work from other threads
-    HFONT defaultFont = nullptr;
+    LOGFONTW defaultFont{};     // the system's message font, at the logical density
     std::vector<std::unique_ptr<WindowEntry>> windows;
     int nextWindowId = 1;
     // Opacity changes posted and not applied yet; the GUI thread applies at once only when none
@@ -110,11 +126,32 @@ RECT PlaceOf(HWND hwnd, bool isWindow);
 
 COLORREF ToColorRef(Colour colour);
 
+// ---- Display scale (screen_geometry.cpp) ----
+// The program tells Windows it scales itself on every monitor, so Windows speaks device pixels
+// to it. These convert at the boundary: the toolkit's callers see logical pixels throughout.
+
+// Dots per inch of the system (the primary monitor at log-in), of a monitor and of a window;
+// where the system cannot tell per monitor or window, the next wider one's.
+UINT SystemDpi();
+UINT MonitorDpi(HMONITOR monitor);
+UINT PrimaryDpi();
+UINT WindowDpi(HWND hwnd);
+int ToDevice(int logical, UINT dpi);
+int ToLogical(int device, UINT dpi);
+// A window's density, from the WindowEntry of the window or of the control's parent.
+UINT DpiOf(HWND hwnd);
+// The font at the given density, from its logical description.
+HFONT CreateScaledFont(const LOGFONTW& logical, UINT dpi);
+// Takes the window to a new density once it has its new outer rectangle: its fonts are made
+// anew, its controls keep their logical places and sizes, and its shape is cut anew.
+void AdoptDpi(WindowEntry& window, UINT dpi);
+
 // The modifier bits of the keys held now, and the toolkit's code of a key message's key (keys.cpp).
 int ModifierBits();
 int VirtualKey(WPARAM code);
 
-// Window classes and their procedures (widgets.cpp).
+// Window classes and their procedures (widgets.cpp). The main window is made from its form's
+// logical pixels at its display's density; a control's place and size are in device pixels.
 bool RegisterClasses(HINSTANCE instance);
 HWND CreateMainWindow(WindowEntry& entry, const WindowForm& form);
 HWND CreateControlWindow(WindowEntry& window, ControlEntry& control, int left, int top, int width,
@@ -124,6 +161,9 @@ void PaintLabel(HDC dc, const ControlEntry& label, const RECT& area);
 // The message-only window through which other threads hand opacity changes to the GUI thread
 // (opacity.cpp).
 HWND CreateDispatcher(HINSTANCE instance);
+
+// Clips the window to its logical shape at its density (window_shape.cpp).
+void CutShape(const WindowEntry& window);
 
 // Re-announces the label's accessible name after its text changed (accessibility.cpp).
 void UpdateAccessibleName(ControlEntry& label);

@@ -10,14 +10,31 @@ using namespace detail;
 
 namespace {
 
-// The form's font fields are CreateFontW's own, one to one.
-HFONT CreateFormFont(const FontSpec& font) {
+// The form's font fields are LOGFONT's own, one to one; the height is in logical pixels.
+LOGFONTW ToLogFont(const FontSpec& font) {
+    LOGFONTW logical{};
+    logical.lfHeight = font.height;
+    logical.lfWeight = font.weight;
+    logical.lfItalic = font.italic ? TRUE : FALSE;
+    logical.lfUnderline = font.underline ? TRUE : FALSE;
+    logical.lfStrikeOut = font.strikeOut ? TRUE : FALSE;
+    logical.lfCharSet = static_cast<BYTE>(font.charset);
+    logical.lfOutPrecision = static_cast<BYTE>(font.outPrecision);
+    logical.lfClipPrecision = static_cast<BYTE>(font.clipPrecision);
+    logical.lfQuality = static_cast<BYTE>(font.quality);
+    logical.lfPitchAndFamily = static_cast<BYTE>(font.pitchAndFamily);
     const std::wstring face = Widen(font.face);
-    return CreateFontW(font.height, 0, 0, 0, font.weight, font.italic ? TRUE : FALSE,
-                       font.underline ? TRUE : FALSE, font.strikeOut ? TRUE : FALSE,
-                       static_cast<DWORD>(font.charset), static_cast<DWORD>(font.outPrecision),
-                       static_cast<DWORD>(font.clipPrecision), static_cast<DWORD>(font.quality),
-                       static_cast<DWORD>(font.pitchAndFamily), face.c_str());
+    face.copy(logical.lfFaceName, LF_FACESIZE - 1);
+    return logical;
+}
+
+// The font made at the window's density and kept with the window; nullptr if it cannot be made.
+HFONT AddFont(WindowEntry& window, const LOGFONTW& logical) {
+    HFONT handle = CreateScaledFont(logical, window.dpi);
+    if (handle != nullptr) {
+        window.fonts.push_back(WindowFont{.logical = logical, .handle = handle});
+    }
+    return handle;
 }
 
 UINT ToDrawTextFormat(Align horizontal, Align vertical) {
@@ -69,6 +86,8 @@ void LoadWindow(ControlRef& window, const WindowForm& form,
     if (CreateMainWindow(entry, form) == nullptr) {
         FatalError("the window cannot be loaded: " + std::string(form.name));
     }
+    // The system's font, for the controls whose form names none, made once for the window.
+    HFONT defaultFont = nullptr;
     for (std::size_t i = 0; i < form.controls.size(); ++i) {
         const ControlForm& control = form.controls[i];
         auto made = std::make_unique<ControlEntry>();
@@ -80,18 +99,23 @@ void LoadWindow(ControlRef& window, const WindowForm& form,
         made->look.format = ToDrawTextFormat(control.horizontal, control.vertical);
         made->look.wordWrap = control.wordWrap;
         made->look.text = Widen(control.text);
-        made->font = kit.defaultFont;
         if (control.font) {
-            if (HFONT font = CreateFormFont(*control.font)) {
-                entry.fonts.push_back(font);
-                made->font = font;
+            made->font = AddFont(entry, ToLogFont(*control.font));
+        }
+        if (made->font == nullptr) {
+            if (defaultFont == nullptr) {
+                defaultFont = AddFont(entry, kit.defaultFont);
             }
+            made->font = defaultFont;
         }
         ControlEntry& placed = *made;
         entry.controls.push_back(std::move(made));
-        if (CreateControlWindow(entry, placed, control.left, control.top,
-                                std::max(control.width, 0), std::max(control.height, 0),
-                                control.visible, placed.look.text) == nullptr) {
+        const UINT dpi = entry.dpi;
+        if (CreateControlWindow(entry, placed, ToDevice(control.left, dpi),
+                                ToDevice(control.top, dpi),
+                                ToDevice(std::max(control.width, 0), dpi),
+                                ToDevice(std::max(control.height, 0), dpi), control.visible,
+                                placed.look.text) == nullptr) {
             FatalError("the window cannot be loaded: control " + std::string(control.name));
         }
         // The form lists the top of the stacking order first, so each goes beneath the last.

@@ -62,14 +62,17 @@ void InitToolkit() {
         PrintError(message);
         std::_Exit(kFatalExitCode);
     }
+    // The system tells its message font at the system's density; each window makes it at its own.
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
-        kit.defaultFont = CreateFontIndirectW(&metrics.lfMessageFont);
+        kit.defaultFont = metrics.lfMessageFont;
+    } else {
+        GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof kit.defaultFont, &kit.defaultFont);
     }
-    if (kit.defaultFont == nullptr) {
-        kit.defaultFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    }
+    const UINT systemDpi = SystemDpi();
+    kit.defaultFont.lfHeight = ToLogical(kit.defaultFont.lfHeight, systemDpi);
+    kit.defaultFont.lfWidth = ToLogical(kit.defaultFont.lfWidth, systemDpi);
     kit.guiThread = GetCurrentThreadId();
     kit.started = true;
 }

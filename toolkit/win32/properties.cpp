@@ -26,19 +26,22 @@ void Place(HWND hwnd, int left, int top, int width, int height) {
 
 }  // namespace
 
+// Places and sizes are told in logical pixels at the window's density. Each number converts on
+// its own, so a width written is the width read, wherever the left edge lies.
 std::int32_t ReadProperty(ControlRef ref, Prop property) {
     ControlEntry* control = nullptr;
     HWND hwnd = HandleOf(ref, &control);
     const RECT rect = PlaceOf(hwnd, control == nullptr);
+    const UINT dpi = WindowOf(ref).dpi;
     switch (property) {
         case Prop::kLeft:
-            return rect.left;
+            return ToLogical(rect.left, dpi);
         case Prop::kTop:
-            return rect.top;
+            return ToLogical(rect.top, dpi);
         case Prop::kWidth:
-            return rect.right - rect.left;
+            return ToLogical(rect.right - rect.left, dpi);
         case Prop::kHeight:
-            return rect.bottom - rect.top;
+            return ToLogical(rect.bottom - rect.top, dpi);
         case Prop::kVisible:
             return (GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0 ? 1 : 0;
         case Prop::kBackColour:
@@ -61,13 +64,17 @@ void WriteProperty(ControlRef ref, Prop property, std::int32_t value) {
     const RECT rect = PlaceOf(hwnd, control == nullptr);
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
-    const int size = std::max(value, 0);  // every size down to 0; below it counts as 0
+    // Only the number written converts; the others stay as they are in device pixels, so a
+    // step of the collapse moves one edge and nothing else.
+    const UINT dpi = WindowOf(ref).dpi;
+    const int device = ToDevice(value, dpi);
+    const int size = ToDevice(std::max(value, 0), dpi);  // every size down to 0; below it is 0
     switch (property) {
         case Prop::kLeft:
-            Place(hwnd, value, rect.top, width, height);
+            Place(hwnd, device, rect.top, width, height);
             break;
         case Prop::kTop:
-            Place(hwnd, rect.left, value, width, height);
+            Place(hwnd, rect.left, device, width, height);
             break;
         case Prop::kWidth:
             Place(hwnd, rect.left, rect.top, size, height);
@@ -125,29 +132,32 @@ std::string ReadText(ControlRef ref, Prop property) {
 }
 
 void MoveControl(ControlRef ref, int left, int top) {
-    ControlEntry* control = nullptr;
-    HWND hwnd = HandleOf(ref, &control);
-    SetWindowPos(hwnd, nullptr, left, top, 0, 0,
+    HWND hwnd = HandleOf(ref);
+    const UINT dpi = WindowOf(ref).dpi;
+    SetWindowPos(hwnd, nullptr, ToDevice(left, dpi), ToDevice(top, dpi), 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
 }
 
+// The primary monitor in logical pixels at its own density, as a window opening there counts.
 int ScreenWidth() {
-    return GetSystemMetrics(SM_CXSCREEN);
+    return ToLogical(GetSystemMetrics(SM_CXSCREEN), PrimaryDpi());
 }
 
 int ScreenHeight() {
-    return GetSystemMetrics(SM_CYSCREEN);
+    return ToLogical(GetSystemMetrics(SM_CYSCREEN), PrimaryDpi());
 }
 
-// The primary monitor's area outside the taskbar and any docked bars, in screen pixels. Should
-// the system not tell, the whole screen is taken, as before.
+// The primary monitor's area outside the taskbar and any docked bars. Should the system not
+// tell, the whole screen is taken, as before.
 ScreenArea WorkArea() {
     RECT free{};
     if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &free, 0) || free.right <= free.left ||
         free.bottom <= free.top) {
         return {0, 0, ScreenWidth(), ScreenHeight()};
     }
-    return {free.left, free.top, free.right - free.left, free.bottom - free.top};
+    const UINT dpi = PrimaryDpi();
+    return {ToLogical(free.left, dpi), ToLogical(free.top, dpi),
+            ToLogical(free.right - free.left, dpi), ToLogical(free.bottom - free.top, dpi)};
 }
 
 NativeHandle WindowHandle(ControlRef window) {

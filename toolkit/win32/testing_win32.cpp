@@ -60,8 +60,10 @@ LRESULT CALLBACK WindowSpy(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         internal::TheObservers().geometry != nullptr) {
         RECT rect{};
         GetWindowRect(hwnd, &rect);
-        internal::TheObservers().geometry(rect.left, rect.top, rect.right - rect.left,
-                                          rect.bottom - rect.top);
+        const UINT dpi = DpiOf(hwnd);
+        internal::TheObservers().geometry(ToLogical(rect.left, dpi), ToLogical(rect.top, dpi),
+                                          ToLogical(rect.right - rect.left, dpi),
+                                          ToLogical(rect.bottom - rect.top, dpi));
     }
     return result;
 }
@@ -306,7 +308,8 @@ void SendMouse(ControlRef target, Event event, int x, int y) {
         default:
             break;
     }
-    SendMessageW(hwnd, message, buttons, MAKELPARAM(x, y));
+    const UINT dpi = WindowOf(target).dpi;
+    SendMessageW(hwnd, message, buttons, MAKELPARAM(ToDevice(x, dpi), ToDevice(y, dpi)));
 }
 
 void SendLeftDrag(ControlRef target, int x, int y) {

@@ -13,7 +13,9 @@ namespace testing {
 
 ControlRef ControlAt(ControlRef window, int x, int y) {
     HWND hwnd = HandleOf(ControlRef{window.window, 0});
-    HWND child = ChildWindowFromPointEx(hwnd, POINT{x, y}, CWP_SKIPINVISIBLE);
+    const UINT dpi = WindowOf(window).dpi;
+    HWND child =
+        ChildWindowFromPointEx(hwnd, POINT{ToDevice(x, dpi), ToDevice(y, dpi)}, CWP_SKIPINVISIBLE);
     const ControlRef ref = RefForHandle(child);
     return ref.IsNull() ? ControlRef{window.window, 0} : ref;
 }
@@ -40,6 +42,9 @@ int WindowAlpha(ControlRef window) {
 
 bool InShape(ControlRef window, int x, int y) {
     HWND hwnd = HandleOf(ControlRef{window.window, 0});
+    const UINT dpi = WindowOf(window).dpi;
+    x = ToDevice(x, dpi);
+    y = ToDevice(y, dpi);
     RECT rect{};
     GetWindowRect(hwnd, &rect);
     if (x < 0 || y < 0 || x >= rect.right - rect.left || y >= rect.bottom - rect.top) {
@@ -66,6 +71,24 @@ std::string Caption(ControlRef window) {
     return Narrow(WindowText(HandleOf(ControlRef{window.window, 0})));
 }
 
+int DeviceWidth(ControlRef ref) {
+    RECT rect{};
+    GetWindowRect(HandleOf(ref), &rect);
+    return rect.right - rect.left;
+}
+
+// The rectangle Windows suggests keeps the window's corner and its logical size.
+bool ChangeDisplayDensity(ControlRef window, int dotsPerInch) {
+    WindowEntry& entry = WindowOf(window);
+    RECT rect{};
+    GetWindowRect(entry.hwnd, &rect);
+    const UINT dpi = static_cast<UINT>(dotsPerInch);
+    rect.right = rect.left + ToDevice(ToLogical(rect.right - rect.left, entry.dpi), dpi);
+    rect.bottom = rect.top + ToDevice(ToLogical(rect.bottom - rect.top, entry.dpi), dpi);
+    SendMessageW(entry.hwnd, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&rect));
+    return true;
+}
+
 FontInfo LabelFont(ControlRef label) {
     ControlEntry* control = nullptr;
     HWND hwnd = HandleOf(label, &control);
@@ -84,11 +107,13 @@ FontInfo LabelFont(ControlRef label) {
     // ascent and descent apart and reports a pixel more, so the height asked for is the answer.
     LOGFONTW asked{};
     GetObjectW(control->font, sizeof asked, &asked);
-    const int pixelSize =
+    const int devicePixels =
         asked.lfHeight < 0 ? -asked.lfHeight : metrics.tmHeight - metrics.tmInternalLeading;
+    const int pixelSize = ToLogical(devicePixels, WindowOf(label).dpi);
     const UINT format = control->look.format;
     FontInfo font{.family = Narrow(face),
                   .pixelSize = pixelSize,
+                  .devicePixelSize = devicePixels,
                   .bold = metrics.tmWeight > FW_MEDIUM,
                   .textColour = control->look.textColour,
                   .horizontal = (format & DT_CENTER) != 0  ? Align::kCentre

@@ -19,9 +19,11 @@ int SignedHigh(LPARAM value) {
     return static_cast<short>(HIWORD(static_cast<DWORD_PTR>(value)));
 }
 
-void Raise(MouseHandler handler, LPARAM position) {
+// The position goes to the handler in logical pixels, as the form placed the control.
+void Raise(MouseHandler handler, LPARAM position, UINT dpi) {
     if (handler != nullptr) {
-        handler(SignedLow(position), SignedHigh(position), ModifierBits());
+        handler(ToLogical(SignedLow(position), dpi), ToLogical(SignedHigh(position), dpi),
+                ModifierBits());
     }
 }
 
@@ -95,8 +97,8 @@ void ForgetWindow(HWND hwnd) {
     auto& windows = Kit().windows;
     for (auto& entry : windows) {
         if (entry->hwnd == hwnd) {
-            for (HFONT font : entry->fonts) {
-                DeleteObject(font);
+            for (const WindowFont& font : entry->fonts) {
+                DeleteObject(font.handle);
             }
             entry->fonts.clear();
             entry->hwnd = nullptr;
@@ -148,7 +150,7 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
                 PressToDrag(hwnd, *entry, lParam);
                 return 0;
             }
-            Raise(entry->handlers.leftPressed, lParam);
+            Raise(entry->handlers.leftPressed, lParam, entry->dpi);
             return 0;
         case WM_MOUSEMOVE:
             DragMotion(hwnd, *entry, wParam, lParam);
@@ -161,20 +163,30 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
                 }
                 return 0;
             }
-            Raise(entry->handlers.leftReleased, lParam);
+            Raise(entry->handlers.leftReleased, lParam, entry->dpi);
             return 0;
         case WM_CAPTURECHANGED:
             entry->drag.Reset();
             return 0;
         case WM_RBUTTONDOWN:
             entry->rightDown = true;
-            Raise(entry->handlers.rightPressed, lParam);
+            Raise(entry->handlers.rightPressed, lParam, entry->dpi);
             return 0;
         case WM_RBUTTONUP:
             if (std::exchange(entry->rightDown, false) && Inside(hwnd, lParam)) {
-                Raise(entry->handlers.rightReleased, lParam);
+                Raise(entry->handlers.rightReleased, lParam, entry->dpi);
             }
             return 0;
+        case WM_DPICHANGED: {
+            // The system suggests the rectangle that keeps the window's logical size on the new
+            // display; the fonts, the controls and the shape then follow.
+            const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+            SetWindowPos(hwnd, nullptr, suggested->left, suggested->top,
+                         suggested->right - suggested->left, suggested->bottom - suggested->top,
+                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+            AdoptDpi(*entry, LOWORD(wParam));
+            return 0;
+        }
         case WM_NCDESTROY:
             ForgetWindow(hwnd);
             break;
@@ -188,6 +200,7 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 // a click does; the label holds the mouse in between, so a release elsewhere comes back here.
 LRESULT LabelMouse(HWND hwnd, ControlEntry& label, UINT message, WPARAM wParam, LPARAM lParam) {
     WindowEntry* dragged = DraggedByLabel(hwnd);
+    const UINT dpi = DpiOf(hwnd);
     switch (message) {
         case WM_LBUTTONDOWN:
             if (dragged != nullptr) {
@@ -196,12 +209,12 @@ LRESULT LabelMouse(HWND hwnd, ControlEntry& label, UINT message, WPARAM wParam, 
             }
             label.leftDown = true;
             SetCapture(hwnd);
-            Raise(label.handlers.leftPressed, lParam);
+            Raise(label.handlers.leftPressed, lParam, dpi);
             return 0;
         case WM_RBUTTONDOWN:
             label.rightDown = true;
             SetCapture(hwnd);
-            Raise(label.handlers.rightPressed, lParam);
+            Raise(label.handlers.rightPressed, lParam, dpi);
             return 0;
         case WM_MOUSEMOVE:
             if (dragged != nullptr) {
@@ -227,7 +240,8 @@ LRESULT LabelMouse(HWND hwnd, ControlEntry& label, UINT message, WPARAM wParam, 
                 ReleaseCapture();
             }
             if (Inside(hwnd, lParam)) {
-                Raise(left ? label.handlers.leftReleased : label.handlers.rightReleased, lParam);
+                Raise(left ? label.handlers.leftReleased : label.handlers.rightReleased, lParam,
+                      dpi);
             }
             return 0;
         }
@@ -395,12 +409,25 @@ HWND CreateMainWindow(WindowEntry& entry, const WindowForm& form) {
     int left = form.left;
     int top = form.top;
     if (form.startCentred) {
-        left = static_cast<int>((GetSystemMetrics(SM_CXSCREEN) - form.width) / 2.0);
-        top = static_cast<int>((GetSystemMetrics(SM_CYSCREEN) - form.height) / 2.0);
+        left = static_cast<int>((ScreenWidth() - form.width) / 2.0);
+        top = static_cast<int>((ScreenHeight() - form.height) / 2.0);
     }
+    // The form counts from the primary monitor's corner, so the window opens there, at that
+    // monitor's density. Should the system put it on a display of another density after all, it
+    // is sized again for that one before anything is drawn.
+    entry.dpi = PrimaryDpi();
     const std::wstring caption = Widen(form.caption);
-    return CreateWindowExW(exStyle, kWindowClass, caption.c_str(), style, left, top, width, height,
-                           nullptr, nullptr, Kit().instance, &entry);
+    HWND hwnd =
+        CreateWindowExW(exStyle, kWindowClass, caption.c_str(), style, ToDevice(left, entry.dpi),
+                        ToDevice(top, entry.dpi), ToDevice(width, entry.dpi),
+                        ToDevice(height, entry.dpi), nullptr, nullptr, Kit().instance, &entry);
+    if (hwnd != nullptr && WindowDpi(hwnd) != entry.dpi) {
+        entry.dpi = WindowDpi(hwnd);
+        SetWindowPos(hwnd, nullptr, ToDevice(left, entry.dpi), ToDevice(top, entry.dpi),
+                     ToDevice(width, entry.dpi), ToDevice(height, entry.dpi),
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    }
+    return hwnd;
 }
 
 HWND CreateControlWindow(WindowEntry& window, ControlEntry& control, int left, int top, int width,

@@ -1,0 +1,154 @@
+// Display scale on Win32: the density of the system, a monitor and a window, the conversion
+// between the toolkit's logical pixels and device pixels, and a window taken to a new density.
+#include "toolkit/win32/backend.h"
+
+namespace tk::detail {
+namespace {
+
+// Calls of newer systems, looked up at run time so that the program still starts where they are
+// missing: GetDpiForWindow and GetDpiForSystem came with Windows 10 1607, GetDpiForMonitor (in
+// shcore) with Windows 8.1. The prototypes are written out here as their documentation gives them.
+using DpiForWindowCall = UINT(WINAPI*)(HWND);
+using DpiForSystemCall = UINT(WINAPI*)();
+using DpiForMonitorCall = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI: the density the user chose
+
+struct DpiCalls {
+    DpiForWindowCall forWindow = nullptr;
+    DpiForSystemCall forSystem = nullptr;
+    DpiForMonitorCall forMonitor = nullptr;
+};
+
+template <typename Call>
+Call Lookup(HMODULE module, const char* name) {
+    if (module == nullptr) {
+        return nullptr;
+    }
+    // Through the generic function pointer, which converts to any other without a warning.
+    return reinterpret_cast<Call>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+const DpiCalls& Calls() {
+    static const DpiCalls calls = [] {
+        HMODULE user = GetModuleHandleW(L"user32.dll");
+        // From the system folder only: a shcore.dll beside the game is never loaded.
+        HMODULE shell = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        return DpiCalls{
+            .forWindow = Lookup<DpiForWindowCall>(user, "GetDpiForWindow"),
+            .forSystem = Lookup<DpiForSystemCall>(user, "GetDpiForSystem"),
+            .forMonitor = Lookup<DpiForMonitorCall>(shell, "GetDpiForMonitor"),
+        };
+    }();
+    return calls;
+}
+
+// A density of 0 would divide by zero below; the system never reports one, but a stand-in does.
+UINT Sane(UINT dpi) {
+    return dpi != 0 ? dpi : kLogicalDpi;
+}
+
+}  // namespace
+
+UINT SystemDpi() {
+    if (Calls().forSystem != nullptr) {
+        return Sane(Calls().forSystem());
+    }
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
+    if (screen != nullptr) {
+        ReleaseDC(nullptr, screen);
+    }
+    return Sane(dpi > 0 ? static_cast<UINT>(dpi) : 0);
+}
+
+UINT MonitorDpi(HMONITOR monitor) {
+    UINT x = 0;
+    UINT y = 0;
+    if (monitor != nullptr && Calls().forMonitor != nullptr &&
+        SUCCEEDED(Calls().forMonitor(monitor, kEffectiveDpi, &x, &y)) && x != 0) {
+        return x;
+    }
+    return SystemDpi();
+}
+
+UINT PrimaryDpi() {
+    return MonitorDpi(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
+}
+
+UINT WindowDpi(HWND hwnd) {
+    if (Calls().forWindow != nullptr) {
+        if (const UINT dpi = Calls().forWindow(hwnd); dpi != 0) {
+            return dpi;
+        }
+    }
+    return MonitorDpi(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST));
+}
+
+// Rounded to the nearest pixel. From logical to device and back gives the same number at every
+// density of 96 and above, so a value the program reads back is the one it wrote, and the
+// collapse's steps of 4 and 2 never drift.
+int ToDevice(int logical, UINT dpi) {
+    return MulDiv(logical, static_cast<int>(dpi), static_cast<int>(kLogicalDpi));
+}
+
+int ToLogical(int device, UINT dpi) {
+    return MulDiv(device, static_cast<int>(kLogicalDpi), static_cast<int>(Sane(dpi)));
+}
+
+UINT DpiOf(HWND hwnd) {
+    if (const WindowEntry* window = EntryForHandle(hwnd)) {
+        return window->dpi;
+    }
+    if (const WindowEntry* parent = EntryForHandle(GetParent(hwnd))) {
+        return parent->dpi;
+    }
+    return WindowDpi(hwnd);
+}
+
+HFONT CreateScaledFont(const LOGFONTW& logical, UINT dpi) {
+    LOGFONTW scaled = logical;
+    scaled.lfHeight = ToDevice(logical.lfHeight, dpi);
+    scaled.lfWidth = ToDevice(logical.lfWidth, dpi);
+    return CreateFontIndirectW(&scaled);
+}
+
+void AdoptDpi(WindowEntry& window, UINT dpi) {
+    const UINT old = window.dpi;
+    if (dpi == 0 || dpi == old) {
+        return;
+    }
+    window.dpi = dpi;
+    for (WindowFont& font : window.fonts) {
+        HFONT made = CreateScaledFont(font.logical, dpi);
+        if (made == nullptr) {
+            continue;  // the old size is better than no text
+        }
+        for (const auto& control : window.controls) {
+            if (control->font == font.handle) {
+                control->font = made;
+                if (control->kind == ControlKind::kButton && control->hwnd != nullptr) {
+                    SendMessageW(control->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(made), FALSE);
+                }
+            }
+        }
+        DeleteObject(font.handle);
+        font.handle = made;
+    }
+    for (const auto& control : window.controls) {
+        if (control->hwnd == nullptr) {
+            continue;
+        }
+        // Each number converts on its own, as the properties do: a logical size stays that size.
+        const RECT rect = PlaceOf(control->hwnd, false);
+        auto rescale = [&](LONG device) { return ToDevice(ToLogical(device, old), dpi); };
+        SetWindowPos(control->hwnd, nullptr, rescale(rect.left), rescale(rect.top),
+                     rescale(rect.right - rect.left), rescale(rect.bottom - rect.top),
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    }
+    if (window.shape) {
+        CutShape(window);
+    }
+    RedrawWindow(window.hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+}  // namespace tk::detail
