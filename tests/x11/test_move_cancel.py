@@ -1,4 +1,4 @@
-"""The cancel of a move the game handed to the window manager (openbox) and then saw released: openbox is held still with SIGSTOP while the game hands it a drag and the release comes, and reads the move and its cancel in a row once resumed. The window then stays where it was while the pointer travels, and the keys still reach the game."""
+"""The cancel of a move the game handed to the window manager (openbox) and then saw released: openbox is held still with SIGSTOP while the game hands it a drag and the release comes, and reads the move and its cancel in a row once resumed. The window then stays where the drag left it while the pointer travels, and the keys still reach the game."""
 
 import os
 import signal
@@ -42,6 +42,15 @@ def watch_move_requests(s):
     return lambda: text().count("(_NET_WM_MOVERESIZE)")
 
 
+def window_manager_caught_up(s):
+    """Waits until openbox has handled everything sent to it so far: it handles requests in
+    order, and shows that it got to this one by the state it sets on the window."""
+    for change, present in (("add", True), ("remove", False)):
+        s.x("wmctrl", "-i", "-r", hex(s.window), "-b", f"{change},skip_pager")
+        s.wait_for(lambda: ("_NET_WM_STATE_SKIP_PAGER" in (s.prop("_NET_WM_STATE") or ""))
+                   == present, "openbox did not answer a request after it was resumed")
+
+
 def drag_while_window_manager_stopped(binary):
     # The game hands a drag to the window manager (at the press, or once the pointer has gone
     # past the drag distance) while the window manager is held still with SIGSTOP, and the
@@ -80,6 +89,16 @@ def drag_while_window_manager_stopped(binary):
             finally:
                 s.game.send_signal(signal.SIGCONT)
                 s.wm.send_signal(signal.SIGCONT)
+            # Where the game moves the window by the distance dragged before it hands the move
+            # over, the window has gone that far along the drag, never further.
+            window_manager_caught_up(s)
+            moved = s.geometry()[:2]
+            travel = (moved[0] - place[0], moved[1] - place[1])
+            check(0 <= travel[0] <= DRAG_PAST[0] and 0 <= travel[1] <= DRAG_PAST[1],
+                  f"a drag from {point} by {DRAG_PAST} released while openbox was stopped moved "
+                  f"the window from {place} to {moved}")
+            s.origin = (s.origin[0] + travel[0], s.origin[1] + travel[1])
+            place = moved
             check_no_move_running(s, f"a drag from {point} released while openbox was stopped")
             check(s.geometry()[:2] == place,
                   f"a drag from {point} released while openbox was stopped moved the window from "
