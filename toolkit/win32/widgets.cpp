@@ -86,6 +86,19 @@ ControlEntry* ControlEntryOf(HWND hwnd) {
     return reinterpret_cast<ControlEntry*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
+// The registry entry a window of ours carries, handed to it at its creation. None while it is
+// being created (the system's own handling then goes on) or for a window that has none.
+template <typename Entry>
+Entry* AttachedEntry(HWND hwnd, UINT message, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* entry = static_cast<Entry*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        entry->hwnd = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(entry));
+        return nullptr;
+    }
+    return reinterpret_cast<Entry*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
 // The label's window, if a left press on the label drags it.
 WindowEntry* DraggedByLabel(HWND label) {
     WindowEntry* window = WindowEntryOf(GetParent(label));
@@ -108,14 +121,7 @@ void ForgetWindow(HWND hwnd) {
 }
 
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* entry =
-            static_cast<WindowEntry*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        entry->hwnd = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(entry));
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-    WindowEntry* entry = WindowEntryOf(hwnd);
+    WindowEntry* entry = AttachedEntry<WindowEntry>(hwnd, message, lParam);
     if (entry == nullptr) {
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
@@ -251,14 +257,7 @@ LRESULT LabelMouse(HWND hwnd, ControlEntry& label, UINT message, WPARAM wParam, 
 }
 
 LRESULT CALLBACK LabelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* label =
-            static_cast<ControlEntry*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        label->hwnd = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(label));
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-    ControlEntry* label = ControlEntryOf(hwnd);
+    ControlEntry* label = AttachedEntry<ControlEntry>(hwnd, message, lParam);
     if (label == nullptr) {
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
