@@ -1,8 +1,5 @@
-// The exit code a fatal error leaves, as a parent process sees it: -1, which POSIX reports as 255.
+// The exit code a fatal error leaves, as a parent process sees it: -1 on Windows, 255 (its low
+// byte) on POSIX systems. The build names it for the system the tests are built for.
 #pragma once
 
-#ifdef _WIN32
-inline constexpr int kFatalExitCode = -1;
-#else
-inline constexpr int kFatalExitCode = 255;
-#endif
+inline constexpr int kFatalExitCode = QUILLOMAR_FATAL_EXIT_CODE;

@@ -30,6 +30,17 @@ def game_command(binary):
     return [binary]
 
 
+def xwininfo_geometry(out):
+    """(left, top, width, height) of a window on the screen, from what `xwininfo -id` printed."""
+    fields = {}
+    for line in out.splitlines():
+        name, sep, value = line.strip().partition(":")
+        if sep:
+            fields[name] = value.strip()
+    return (int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"]),
+            int(fields["Width"]), int(fields["Height"]))
+
+
 class Session:
     """A private Xvfb with the game started on it. Everything started here is ended by close()."""
 
@@ -199,14 +210,7 @@ class Session:
 
     def geometry(self, window=None):
         """(left, top, width, height) of the window on the screen, as xwininfo reports it."""
-        out = self.x("xwininfo", "-id", str(window or self.window))
-        fields = {}
-        for line in out.splitlines():
-            name, sep, value = line.strip().partition(":")
-            if sep:
-                fields[name] = value.strip()
-        return (int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"]),
-                int(fields["Width"]), int(fields["Height"]))
+        return xwininfo_geometry(self.x("xwininfo", "-id", str(window or self.window)))
 
     def prop(self, name, window=None):
         """The text xprop prints for one property, or None if the window lacks it."""

@@ -15,7 +15,7 @@ from layout import TILE_ORIGINS, TILE_SIZE, TITLE, WINDOW_SIZE
 from rules import count_tiles, format_board, is_lost, move
 from runner import TestFailure, check, log, run_cases, seed_from_env
 from screen import BACKGROUND
-from session import SETTLE, Session
+from session import SETTLE, Session, xwininfo_geometry
 
 QUESTION_TITLE = "温馨提示!"
 # How long a drag's press is held still before the mouse moves.
@@ -59,10 +59,7 @@ def x_geometry(desktop, window):
     if result.returncode != 0 and "No such window" in result.stderr:
         return None
     check(result.returncode == 0, f"xwininfo -id {window} failed: {result.stderr.strip()}")
-    fields = dict(line.strip().split(": ", 1) for line in result.stdout.splitlines()
-                  if ": " in line)
-    return tuple(int(fields[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y",
-                                          "Width", "Height"))
+    return xwininfo_geometry(result.stdout)
 
 
 def sway_windows(desktop, name):
