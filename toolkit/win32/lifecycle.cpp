@@ -87,7 +87,15 @@ void RunMessageLoop() {
     }
 }
 
-// Nothing waits in a queue of the backend's own: every call has reached the system already.
-void detail::FlushPlatformOutput() {}
+// Every call has reached the system already, but the system may not have passed the last window
+// changes on to the display yet: Wine's X11 driver holds them in its connection's buffer, and a
+// process that ends then loses them (the collapse's last steps never reached the screen, in about
+// one collapse of thirty on a loaded machine). A question only the display can answer, where the
+// pointer is, sends the buffer first; on Windows it is a cheap query.
+void detail::FlushPlatformOutput() {
+    GdiFlush();
+    POINT ignored;
+    GetCursorPos(&ignored);
+}
 
 }  // namespace tk
