@@ -31,9 +31,8 @@ suite build-test -LE long --
 # one wineserver), the end-to-end tests against the .exe, and the packages: the .exe's resources
 # and the ZIP (windows_package_test), and the installer, installed, played from its Start-menu
 # shortcut and uninstalled under Wine (x11_windows_installer). The random play is shorter here:
-# every key costs Wine a few milliseconds more. x11_drag is left out: without a window manager
-# Wine runs the window's move itself and may end the game with an X error of its own; the drag
-# under openbox (x11_drag_openbox) runs.
+# every key costs Wine a few milliseconds more. The tests that make a Wine session of their own
+# (x11_drag, x11_small_screen, x11_windows_dpi) run beside the others.
 windows_start=$SECONDS
 echo "== build-windows"
 # Built without optimisation or debug information (build type None), the quickest to build: the
@@ -42,7 +41,7 @@ cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake 
     -DCMAKE_BUILD_TYPE=None -DQUILLOMAR_WERROR=ON -DBUILD_TESTING=ON >/dev/null
 cmake --build build-windows -j2
 QUILLOMAR_KEYS=3000 bash scripts/wine-session.sh bash -c 'cd build-windows &&
-    ctest --output-on-failure -j2 -LE long -E "x11_drag$"'
+    ctest --output-on-failure -j2 -LE long'
 echo "== build-windows took $((SECONDS - windows_start)) s"
 
 # The sanitizers find their faults in the first few thousand random keys; the full 100,000 are

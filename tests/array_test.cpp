@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "exit_codes.h"
+#include "toolkit/testing.h"
 
 namespace {
 
@@ -50,8 +51,12 @@ class ArrayOutOfRange : public testing::TestWithParam<BadAccess> {};
 TEST_P(ArrayOutOfRange, IsFatal) {
     auto array = tk::Array<int>::Make({4, 4});
     const BadAccess bad = GetParam();
-    EXPECT_EXIT(array(bad.column, bad.row) = 1, testing::ExitedWithCode(kFatalExitCode),
-                "subscript out of range");
+    EXPECT_EXIT(
+        {
+            tk::testing::ExpectFatalBox();
+            array(bad.column, bad.row) = 1;
+        },
+        testing::ExitedWithCode(kFatalExitCode), FatalBoxSaying("array subscript out of range"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Subscripts, ArrayOutOfRange,
@@ -62,8 +67,13 @@ INSTANTIATE_TEST_SUITE_P(Subscripts, ArrayOutOfRange,
 
 TEST(Array, WrongNumberOfSubscriptsIsFatal) {
     auto array = tk::Array<int>::Make({4, 4});
-    EXPECT_EXIT(array(1) = 1, testing::ExitedWithCode(kFatalExitCode),
-                "wrong number of subscripts");
+    EXPECT_EXIT(
+        {
+            tk::testing::ExpectFatalBox();
+            array(1) = 1;
+        },
+        testing::ExitedWithCode(kFatalExitCode),
+        FatalBoxSaying("array accessed with the wrong number of subscripts"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "board_fixtures.h"
 #include "engine/line.h"
 #include "exit_codes.h"
+#include "toolkit/testing.h"
 
 namespace engine {
 void PrintTo(const Line& line, std::ostream* out) {
@@ -91,41 +92,54 @@ TEST(LineTest, EqualityLooksOnlyAtTheMembers) {
 struct FaultCase {
     const char* name;
     std::function<void()> fault;
+    const char* message;
 };
 
 class LineFaultTest : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(LineFaultTest, IsFatal) {
-    EXPECT_EXIT(GetParam().fault(), testing::ExitedWithCode(kFatalExitCode), "");
+    EXPECT_EXIT(
+        {
+            tk::testing::ExpectFatalBox();
+            GetParam().fault();
+        },
+        testing::ExitedWithCode(kFatalExitCode), FatalBoxSaying(GetParam().message));
 }
 
-INSTANTIATE_TEST_SUITE_P(OutOfRange, LineFaultTest,
-                         testing::Values(FaultCase{"ReadPositionZero",
-                                                   [] {
-                                                       Line{1, 2}(0);
-                                                   }},
-                                         FaultCase{"ReadPastLength",
-                                                   [] {
-                                                       const Line line{1, 2};
-                                                       static_cast<void>(line(3));
-                                                   }},
-                                         FaultCase{"WriteEmptyLine", [] { Line{}(1) = 5; }},
-                                         FaultCase{"EraseZero", [] { Line{1}.Erase(0); }},
-                                         FaultCase{"ErasePastLength",
-                                                   [] {
-                                                       Line{1, 2}.Erase(3);
-                                                   }},
-                                         FaultCase{"EraseFromEmpty", [] { Line{}.Erase(1); }},
-                                         FaultCase{"InsertZero", [] { Line{}.Insert(0, 1); }},
-                                         FaultCase{"InsertBeyondEnd", [] { Line{1}.Insert(3, 1); }},
-                                         FaultCase{"InsertIntoFull",
-                                                   [] {
-                                                       Line{1, 2, 3, 4}.Insert(1, 0);
-                                                   }},
-                                         FaultCase{"FiveValues",
-                                                   [] {
-                                                       Line{1, 2, 3, 4, 5};
-                                                   }}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    OutOfRange, LineFaultTest,
+    testing::Values(
+        FaultCase{"ReadPositionZero",
+                  [] {
+                      Line{1, 2}(0);
+                  },
+                  "line position out of range"},
+        FaultCase{"ReadPastLength",
+                  [] {
+                      const Line line{1, 2};
+                      static_cast<void>(line(3));
+                  },
+                  "line position out of range"},
+        FaultCase{"WriteEmptyLine", [] { Line{}(1) = 5; }, "line position out of range"},
+        FaultCase{"EraseZero", [] { Line{1}.Erase(0); }, "line position out of range"},
+        FaultCase{"ErasePastLength",
+                  [] {
+                      Line{1, 2}.Erase(3);
+                  },
+                  "line position out of range"},
+        FaultCase{"EraseFromEmpty", [] { Line{}.Erase(1); }, "line position out of range"},
+        FaultCase{"InsertZero", [] { Line{}.Insert(0, 1); }, "line insert out of range"},
+        FaultCase{"InsertBeyondEnd", [] { Line{1}.Insert(3, 1); }, "line insert out of range"},
+        FaultCase{"InsertIntoFull",
+                  [] {
+                      Line{1, 2, 3, 4}.Insert(1, 0);
+                  },
+                  "line insert out of range"},
+        FaultCase{"FiveValues",
+                  [] {
+                      Line{1, 2, 3, 4, 5};
+                  },
+                  "a line holds at most four values"}),
+    CaseName());
 
 }  // namespace

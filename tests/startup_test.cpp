@@ -8,6 +8,7 @@
 #include "app/window_effects.h"
 #include "app_fixture.h"
 #include "exit_codes.h"
+#include "toolkit/testing.h"
 
 namespace {
 
@@ -70,9 +71,12 @@ TEST_F(Game, FatalErrorEndsWith255WithoutTheRelease) {
     EXPECT_EXIT(
         {
             spy->announceDestroy = true;
+            tk::testing::ExpectFatalBox();
             app::theBoard->cells(5, 1) = 2;
         },
-        testing::ExitedWithCode(kFatalExitCode), DestroyedTimes(0));
+        testing::ExitedWithCode(kFatalExitCode),
+        testing::AllOf(DestroyedTimes(0),
+                       testing::ContainsRegex(FatalBoxSaying("array subscript out of range"))));
 }
 
 TEST(ProgramMain, RunsTheWholeRoadReleasesOnceAndReturnsZero) {

@@ -637,6 +637,9 @@ struct FatalCase {
     const char* name;
     void (*act)();
     const char* message;
+    // Whether the error shows the fatal box: not from a thread other than the GUI thread, where
+    // the error line is all there is.
+    bool box = true;
 };
 
 class FatalPaths : public testing::TestWithParam<FatalCase> {};
@@ -646,9 +649,14 @@ TEST_P(FatalPaths, ExitWithTheFatalCodeWithoutRunningExitRoutines) {
     EXPECT_EXIT(
         {
             tk::AddExitRoutine(SayOnce);
+            if (c.box) {
+                tk::testing::ExpectFatalBox();
+            }
             c.act();
         },
-        testing::ExitedWithCode(kFatalExitCode), c.message);
+        testing::ExitedWithCode(kFatalExitCode),
+        // Without a box the error line is the last thing the child says.
+        c.box ? FatalBoxSaying(c.message) : "fatal error: " + std::string(c.message) + "\n$");
 }
 
 const tk::Binding kMissingBinding[] = {{tk::Event::kCreated, "nobody"}};
@@ -682,7 +690,7 @@ INSTANTIATE_TEST_SUITE_P(
                       tk::StartThread([] { tk::FatalError("worker failed"); });
                       tk::SleepMs(5000);
                   },
-                  "worker failed"}),
+                  "worker failed", false}),
     CaseName());
 
 // Run by CTest a second time with LANG=zh_CN.UTF-8; skipped in any other language.

@@ -53,6 +53,12 @@ struct ShownMessage {
 std::vector<ShownMessage> TakeShownMessages();
 // Called with a description of every box that nobody said how to answer.
 void OnUnexpectedBox(void (*report)(const std::string& description));
+// Says that the code about to run ends in a fatal error on the GUI thread, which shows the
+// fatal-error box: the next box is answered with OK, as the player would, and described on stderr
+// in one line for a death test's pattern to check (the process ends before a test could ask):
+//   fatal box "TITLE", OK|Yes/No, error icon|information icon|no icon: TEXT
+// with each line break of the text written as " / ".
+void ExpectFatalBox();
 
 // ---- Events ----
 // Runs the event loop for about the given time (0: until nothing is pending).

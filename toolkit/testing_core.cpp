@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace {
 
 struct Boxes {
     int answer = kUnexpected;
+    bool fatalExpected = false;
     std::vector<ShownMessage> shown;
     void (*reportUnexpected)(const std::string&) = nullptr;
 };
@@ -24,12 +26,32 @@ Boxes& TheBoxes() {
     return boxes;
 }
 
+// The box in the one line ExpectFatalBox promises.
+std::string DescribeFatalBox(const ShownMessage& box) {
+    std::string text;
+    for (const char c : box.text) {
+        text += c == '\n' ? std::string(" / ") : std::string(1, c);
+    }
+    const bool yesNo = (box.flags & kMsgButtonsMask) == kMsgYesNo;
+    const int icon = box.flags & kMsgIconMask;
+    return "fatal box \"" + box.title + "\", " + (yesNo ? "Yes/No" : "OK") + ", " +
+           (icon == kMsgIconError         ? "error icon"
+            : icon == kMsgIconInformation ? "information icon"
+                                          : "no icon") +
+           ": " + text;
+}
+
 }  // namespace
 
 int internal::BoxShown(ShownMessage seen) {
     Boxes& boxes = TheBoxes();
     int answer = boxes.answer;
-    if (answer == kUnexpected) {
+    if (boxes.fatalExpected) {
+        boxes.fatalExpected = false;
+        std::fprintf(stderr, "%s\n", DescribeFatalBox(seen).c_str());
+        std::fflush(stderr);
+        answer = kAnswerOk;
+    } else if (answer == kUnexpected) {
         const std::string description =
             "a message box nobody expected: \"" + seen.title + "\": " + seen.text;
         std::fprintf(stderr, "%s\n", description.c_str());
@@ -54,6 +76,10 @@ std::vector<ShownMessage> TakeShownMessages() {
 
 void OnUnexpectedBox(void (*report)(const std::string& description)) {
     TheBoxes().reportUnexpected = report;
+}
+
+void ExpectFatalBox() {
+    TheBoxes().fatalExpected = true;
 }
 
 internal::Observers& internal::TheObservers() {

@@ -1,5 +1,7 @@
 """Dragging the window with the left button from anywhere on it: the window follows the mouse, the board stays as it was and the keys still reach the game."""
 
+import contextlib
+import sys
 import time
 
 from layout import TILE_ORIGINS
@@ -7,6 +9,7 @@ from pointer import drag_window
 from rules import format_board
 from runner import check, run_cases
 from session import SETTLE, Session
+from wine import WineSession
 
 # (what is pressed, client point pressed, how far the mouse then moves)
 DRAGS = [
@@ -16,8 +19,14 @@ DRAGS = [
 ]
 
 
-def check_drags(binary, window_manager):
-    with Session(binary, window_manager=window_manager) as s:
+def check_drags(binary, window_manager, wine_session=None):
+    """wine_session: a Windows session of the test's own for a Windows build, whose desktop is
+    brought up on the test's screen; None for the shared one."""
+    game_env = wine_session.game_env() if wine_session else None
+    with Session(binary, window_manager=window_manager, game_env=game_env) as s, \
+            contextlib.ExitStack() as wine_desktop:
+        if wine_session:
+            wine_desktop.enter_context(wine_session.desktop(s.display))
         s.start_game()
         for what, start, offset in DRAGS:
             drag_window(s, start, offset, what)
@@ -30,9 +39,13 @@ def check_drags(binary, window_manager):
             s.settle_with_move()
 
 
-def drag_without_window_manager(binary):
-    check_drags(binary, window_manager=False)
-
-
 if __name__ == "__main__":
-    run_cases([("drag without a window manager", drag_without_window_manager)])
+    with contextlib.ExitStack() as stack:
+        # Without a window manager Wine moves the window itself, and draws the move on its
+        # desktop window: the X window its desktop process made on the display that process
+        # started on. On another display than the game's (the shared session's) that window does
+        # not exist, and Wine's own X error ends the game. So a Windows build gets a session of
+        # the test's own, whose desktop comes up on the game's screen, as on a Windows machine.
+        own = stack.enter_context(WineSession()) if sys.argv[-1].lower().endswith(".exe") else None
+        run_cases([("drag without a window manager",
+                    lambda binary: check_drags(binary, window_manager=False, wine_session=own))])

@@ -1,9 +1,11 @@
-"""The fatal-error box is seen: opened over a window that stays on top, it is owned by that window and stands above it, under a window manager (openbox) and without one. Answered, the program ends with 255. The program is a small test program that fails on purpose, since the game itself offers no way to fail."""
+"""The fatal-error box is seen: opened over a window that stays on top, it is owned by that window and stands above it, under a window manager (openbox) and without one. Answered, the program ends with 255 as Linux sees it (-1 on Windows, which Wine passes on as 255). The program is a small test program that fails on purpose, since the game itself offers no way to fail."""
 
 from layout import TITLE, WINDOW_SIZE
 from runner import check, run_cases
 from session import Session
 
+# A fatal error ends the program with -1, which a POSIX parent sees as its low byte; Wine's loader
+# passes a Windows program's code on the same way.
 FATAL_EXIT = 255
 
 
@@ -48,7 +50,13 @@ def check_box_seen(binary, window_manager):
         check(order.index(frame_of(s, box)) > order.index(frame_of(s, main)),
               "the fatal-error box lies beneath the window that stays on top")
         # It has the keyboard: Return answers it and the program ends.
-        s.wait_for(lambda: s.focus() == box, "the box does not have the keyboard focus")
+        if s.windows_build and s.wm is None:
+            # Wine leaves the X focus to a window manager; without one X gives the keys to the
+            # window under the pointer, and Wine hands them to the window it keeps the focus on.
+            left, top, width, height = s.geometry(box)
+            s.xdotool("mousemove", left + width // 2, top + height // 2)
+        else:
+            s.wait_for(lambda: s.focus() == box, "the box does not have the keyboard focus")
         s.key("Return")
         code = s.wait_game_exit("the fatal-error box was answered")
         check(code == FATAL_EXIT, f"the program exited with {code}, expected {FATAL_EXIT}")

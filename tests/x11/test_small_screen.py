@@ -2,10 +2,12 @@
 
 import contextlib
 import subprocess
+import sys
 
 from layout import WINDOW_SIZE, window_place
 from runner import check, run_cases
 from session import REACT_TIMEOUT, WINE_START_TIMEOUT, Session
+from wine import WineSession
 
 # A panel is an xmessage window that reserves a strip of the screen by _NET_WM_STRUT_PARTIAL, as
 # docks and taskbars do; the window manager then narrows _NET_WORKAREA, which both the game's
@@ -31,32 +33,12 @@ def free_area(screen, edge, size):
             "bottom": (0, 0, width, height - size)}[edge]
 
 
-@contextlib.contextmanager
-def own_wine_desktop(windows_build):
-    """Wine reads the screen's size and free area once, in the desktop process that the first
-    program of a wineserver starts on its display. The session's server is ended before the case
-    (this test runs alone, as every Wine end-to-end test does), so the game's own start brings up
-    a desktop on the case's small screen; afterwards the session gets a persistent server back."""
-    if not windows_build:
-        yield
-        return
-    subprocess.run(["wineserver", "-k"], check=False)
-    subprocess.run(["wineserver", "-w"], check=False)
-    try:
-        yield
-    finally:
-        subprocess.run(["wineserver", "-k"], check=False)
-        subprocess.run(["wineserver", "-w"], check=False)
-        # Kept from the test's output: the server outlives the test, and a runner waits for
-        # every holder of the output to close it.
-        subprocess.run(["wineserver", "-p"], check=True, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-
-def check_place(binary, screen, window_manager, panel=None):
-    """panel: (edge, thickness) of a panel reserving space, or None."""
-    with Session(binary, window_manager=window_manager, screen=screen) as s, \
-            own_wine_desktop(s.windows_build):
+def check_place(binary, wine_session, screen, window_manager, panel=None):
+    """panel: (edge, thickness) of a panel reserving space, or None. wine_session: the test's own
+    Windows session for a Windows build, else None."""
+    game_env = wine_session.game_env() if wine_session else None
+    with Session(binary, window_manager=window_manager, screen=screen, game_env=game_env) as s, \
+            contextlib.ExitStack() as wine_desktop:
         holder = None
         area = None
         try:
@@ -76,6 +58,10 @@ def check_place(binary, screen, window_manager, panel=None):
                 s.wait_for(lambda: expected_area in s.x("xprop", "-root", "_NET_WORKAREA"),
                            f"the window manager did not reserve {area} for the panel: "
                            f"{s.x('xprop', '-root', '_NET_WORKAREA').strip()}")
+            if wine_session:
+                # Wine reads the screen's size and free area once, as its desktop process starts:
+                # the test's desktop comes up on the case's screen once the panel holds its strip.
+                wine_desktop.enter_context(wine_session.desktop(s.display))
             expected = window_place(screen, area=area)
             fits = expected[1] + WINDOW_SIZE <= screen[1]
             if fits:
@@ -100,15 +86,20 @@ def check_place(binary, screen, window_manager, panel=None):
                 holder.wait(5)
 
 
+CASES = [
+    ("800x500, taller than the window's free height, without a window manager",
+     (800, 500), False, None),
+    ("800x500 under openbox", (800, 500), True, None),
+    ("1366x768 with a 40 px panel at the bottom", (1366, 768), True, ("bottom", 40)),
+    ("800x500 with a 30 px panel at the top", (800, 500), True, ("top", 30)),
+    ("1024x768 with a 60 px panel on the left", (1024, 768), True, ("left", 60)),
+]
+
+
 if __name__ == "__main__":
-    run_cases([
-        ("800x500, taller than the window's free height, without a window manager",
-         lambda binary: check_place(binary, (800, 500), False)),
-        ("800x500 under openbox", lambda binary: check_place(binary, (800, 500), True)),
-        ("1366x768 with a 40 px panel at the bottom",
-         lambda binary: check_place(binary, (1366, 768), True, ("bottom", 40))),
-        ("800x500 with a 30 px panel at the top",
-         lambda binary: check_place(binary, (800, 500), True, ("top", 30))),
-        ("1024x768 with a 60 px panel on the left",
-         lambda binary: check_place(binary, (1024, 768), True, ("left", 60))),
-    ])
+    with contextlib.ExitStack() as stack:
+        # A Windows build gets a Windows session of the test's own, whose desktop each case
+        # brings up on its own screen: the shared session's desktop stays on the shared one.
+        own = stack.enter_context(WineSession()) if sys.argv[-1].lower().endswith(".exe") else None
+        run_cases([(name, lambda binary, c=case: check_place(binary, own, *c))
+                   for name, *case in CASES])

@@ -1,18 +1,13 @@
 """The Windows build at 96, 144 and 192 dots per inch under Wine, which reports its LogPixels setting to a program that scales itself: the window, its tiles, their digits and its rounded corners all at the scaled size, a drag that moves the window exactly as far as the mouse went, and the collapse closing towards the window's centre, then exit code 0."""
 
-import contextlib
 import math
-import os
-import shutil
-import subprocess
-import tempfile
 
-import xvfb
 from layout import TILE_ORIGINS, TILE_SIZE, WINDOW_SIZE, window_place
 from pointer import collapse_window, drag_window
 from runner import check, log, run_cases
 from screen import BACKGROUND, TEXT_BLUE, VALUE_OF_COLOUR
 from session import Session
+from wine import WineSession, wine
 
 # Where Wine keeps the density it reports; per user, read by each program as it starts.
 DESKTOP_KEY = r"HKCU\Control Panel\Desktop"
@@ -25,63 +20,6 @@ DIGIT_SHARE = (0.55, 1.0)
 DRAGS = [(96, 48), (-150, -66)]
 DRAG_STEPS = 6
 SCREEN = (2560, 1600)  # room for the window at twice its size
-WINE_TIMEOUT = 120  # a prefix made on a loaded machine
-
-
-def wine(env, *command):
-    """Runs a Wine tool in the test's prefix. Its output goes nowhere: a server it starts keeps
-    what it was given open."""
-    result = subprocess.run([os.environ.get("WINELOADER", "wine"), *command], env=env,
-                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL, timeout=WINE_TIMEOUT)
-    check(result.returncode == 0, f"wine {' '.join(command)} failed ({result.returncode})")
-
-
-def start_wine(env, *command):
-    """Starts a Wine program in the test's prefix and leaves it running."""
-    return subprocess.Popen([os.environ.get("WINELOADER", "wine"), *command], env=env,
-                            stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
-
-
-@contextlib.contextmanager
-def own_wine_session():
-    """A Windows session of the test's own, as scripts/wine-session.sh makes the shared one: a
-    prefix, one server kept up for all the cases, and Wine's desktop on a screen of its own, large
-    enough for the window at 192 dpi (Wine takes the screen's size from the display its desktop
-    started on). The shared session cannot serve: its desktop keeps the size of its smaller
-    screen, and a density set there would reach every other program it runs."""
-    prefix = tempfile.mkdtemp(prefix="quillomar-dpi-")
-    holder = None
-    env = dict(os.environ, WINEPREFIX=prefix)
-    keepers = []
-    try:
-        holder, env["DISPLAY"] = xvfb.start(SCREEN)
-        subprocess.run(["wineserver", "-p"], env=env, check=True, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=WINE_TIMEOUT)
-        wine(env, "wineboot", "-i")
-        # The session's font stand-ins, so the tiles' face is the one the other tests see.
-        shared = os.environ.get("WINEPREFIX")
-        fonts = os.path.join(os.path.dirname(shared), "fonts.reg") if shared else ""
-        if os.path.exists(fonts):
-            wine(env, "regedit", "/S", "Z:" + fonts.replace("/", "\\"))
-        # A console waiting on its input keeps the desktop up between the games, and the desktop
-        # is started here, on the holder's screen, before any game could start it on its own.
-        keepers.append(start_wine(env, "cmd.exe"))
-        keepers.append(start_wine(env, "explorer.exe", "/desktop"))
-        yield env
-    finally:
-        # Only this prefix's server, and everything on it.
-        for flag in ("-k", "-w"):
-            subprocess.run(["wineserver", flag], env=env, stdin=subprocess.DEVNULL,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                           timeout=WINE_TIMEOUT)
-        for keeper in keepers:
-            keeper.stdin.close()
-            xvfb.stop(keeper)
-        if holder is not None:
-            xvfb.stop(holder)
-        shutil.rmtree(prefix, ignore_errors=True)
 
 
 def device(logical, dpi):
@@ -150,10 +88,10 @@ def check_corners(s, image, dpi):
                   f"{row}, column {inset + 1}")
 
 
-def game_at(binary, env, dpi, window_manager):
+def game_at(binary, wine_session, dpi, window_manager):
     """A session with the game started at the density, on the test's Wine server."""
     s = Session(binary, window_manager=window_manager, screen=SCREEN, scale=dpi / 96,
-                game_env={"WINEPREFIX": env["WINEPREFIX"]})
+                game_env=wine_session.game_env())
     try:
         s.start_game()
         size = device(WINDOW_SIZE, dpi)
@@ -166,12 +104,12 @@ def game_at(binary, env, dpi, window_manager):
     return s
 
 
-def check_dpi(binary, env, dpi):
+def check_dpi(binary, wine_session, dpi):
     # Each program reads the density as it starts.
-    wine(env, "reg", "add", DESKTOP_KEY, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi),
-         "/f")
+    wine(wine_session.env, "reg", "add", DESKTOP_KEY, "/v", "LogPixels", "/t", "REG_DWORD", "/d",
+         str(dpi), "/f")
     # Under a window manager, which moves the window on a drag as it does on Windows.
-    with game_at(binary, env, dpi, window_manager=True) as s:
+    with game_at(binary, wine_session, dpi, window_manager=True) as s:
         image = s.screenshot()
         check_tiles(s, image, dpi)
         check_corners(s, image, dpi)
@@ -181,11 +119,15 @@ def check_dpi(binary, env, dpi):
         s.settle_with_move()
     # Without one, whose notices of the window's changes would lag behind the collapse's steps:
     # the X server reports each step as it lands.
-    with game_at(binary, env, dpi, window_manager=False) as s:
+    with game_at(binary, wine_session, dpi, window_manager=False) as s:
         collapse_window(s, dpi / 96)
 
 
 if __name__ == "__main__":
-    with own_wine_session() as wine_env:
-        run_cases([(f"{dpi} dpi", lambda binary, dpi=dpi: check_dpi(binary, wine_env, dpi))
+    # Wine's desktop on a screen of the session's own, large enough for the window at 192 dpi
+    # (Wine takes the screen's size from the display its desktop started on). The shared session
+    # cannot serve: its desktop keeps the size of its smaller screen, and a density set there
+    # would reach every other program it runs.
+    with WineSession(SCREEN) as wine_session:
+        run_cases([(f"{dpi} dpi", lambda binary, dpi=dpi: check_dpi(binary, wine_session, dpi))
                    for dpi in (96, 144, 192)])

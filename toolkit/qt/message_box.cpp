@@ -50,7 +50,7 @@ int ShowMessage(std::string_view text, int flags, std::string_view title, Contro
 
 void detail::ShowFatalBox(std::string_view message) {
     // The offscreen and minimal platforms have no screen: a box there would wait for nobody.
-    if (!HasVisibleDisplay()) {
+    if (Kit().app == nullptr || (!HasVisibleDisplay() && !Kit().boxesAnswered)) {
         return;
     }
     // Owned by the program's window, so it is seen above a window that stays on top.
