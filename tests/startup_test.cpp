@@ -67,7 +67,7 @@ TEST_F(Game, ExitProgramRunsTheReleaseOnceAndEndsWithItsCode) {
         testing::ExitedWithCode(0), DestroyedTimes(1));
 }
 
-TEST_F(Game, FatalErrorEndsWith255WithoutTheRelease) {
+TEST_F(Game, FatalErrorEndsWithTheFatalCodeWithoutTheRelease) {
     EXPECT_EXIT(
         {
             spy->announceDestroy = true;
