@@ -1,13 +1,16 @@
 // The floor of the Windows figures: the least Win32 program that shows what the game shows, a
 // borderless 592 x 592 window on the board colour with 16 painted 128 x 128 labels in the game's
-// face. No part of the game, so it speaks Win32 directly. "first-frame" reports how long the
-// process took to paint every tile once; "keys N" then repaints all 16 tiles N times, as one move
-// of the game would.
+// face, placed on the work area, with the game's rounded corners, fade-in, arrow cursor and tiles
+// that clip their siblings. The fade steps on a timer of the window's own thread, the cheapest way
+// to the same picture. No part of the game, so it speaks Win32 directly. "first-frame" reports how
+// long the process took to paint every tile once; "keys N" then repaints all 16 tiles N times, as
+// one move of the game would.
 #ifndef UNICODE
 #define UNICODE
 #endif
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +34,15 @@ struct Tile {
 
 std::array<Tile, kTiles> tiles;
 HFONT font = nullptr;
+
+// The game's fade-in: nearly transparent when shown, then 5 more every 10 ms until opaque.
+constexpr int kStartAlpha = 2;
+constexpr int kAlphaStep = 5;
+constexpr UINT kFadeMs = 10;
+constexpr UINT_PTR kFadeTimer = 1;
+int alpha = kStartAlpha;
+// The ellipse that rounds each corner, in pixels.
+constexpr int kCornerSize = 9;
 
 LRESULT CALLBACK TileProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* tile = reinterpret_cast<Tile*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
@@ -61,6 +73,15 @@ LRESULT CALLBACK TileProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_TIMER && wParam == kFadeTimer) {
+        alpha += kAlphaStep;
+        if (alpha >= 255) {
+            alpha = 255;
+            KillTimer(hwnd, kFadeTimer);
+        }
+        SetLayeredWindowAttributes(hwnd, 0, static_cast<BYTE>(alpha), LWA_ALPHA);
+        return 0;
+    }
     if (message == WM_DESTROY) {
         PostQuitMessage(0);
         return 0;
@@ -93,11 +114,13 @@ int main(int argc, char** argv) {
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = WindowProc;
     windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = CreateSolidBrush(RGB(194, 184, 169));
     windowClass.lpszClassName = L"FloorWindow";
     WNDCLASSW tileClass{};
     tileClass.lpfnWndProc = TileProc;
     tileClass.hInstance = instance;
+    tileClass.hCursor = windowClass.hCursor;
     tileClass.lpszClassName = L"FloorTile";
     RegisterClassW(&windowClass);
     RegisterClassW(&tileClass);
@@ -106,18 +129,29 @@ int main(int argc, char** argv) {
     // The same face as the game's tiles, so both pay for the same font.
     font = CreateFontW(-52, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, 134, 3, 2, 1, 0x22,
                        L"\u5fae\u8f6f\u96c5\u9ed1");
-    // Where the game places its window on this screen.
-    const int left =
-        bench::ShareOfFreeSpace(GetSystemMetrics(SM_CXSCREEN), bench::kHorizontalDivisor);
-    const int top = bench::ShareOfFreeSpace(GetSystemMetrics(SM_CYSCREEN), bench::kVerticalDivisor);
-    HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_APPWINDOW, L"FloorWindow", L"Floor",
-                                  WS_POPUP | WS_CLIPCHILDREN, left, top, bench::kWindowSize,
-                                  bench::kWindowSize, nullptr, nullptr, instance, nullptr);
+    // Where the game places its window: on the work area, the part the taskbar leaves.
+    RECT area{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    const int left = area.left + std::max(0, bench::ShareOfFreeSpace(area.right - area.left,
+                                                                     bench::kHorizontalDivisor));
+    const int top = area.top + std::max(0, bench::ShareOfFreeSpace(area.bottom - area.top,
+                                                                   bench::kVerticalDivisor));
+    HWND window =
+        CreateWindowExW(WS_EX_TOPMOST | WS_EX_APPWINDOW | WS_EX_LAYERED, L"FloorWindow", L"Floor",
+                        WS_POPUP | WS_CLIPCHILDREN, left, top, bench::kWindowSize,
+                        bench::kWindowSize, nullptr, nullptr, instance, nullptr);
+    SetLayeredWindowAttributes(window, 0, kStartAlpha, LWA_ALPHA);
+    // The region stops one pixel short of its right and bottom edge, as the game's does.
+    SetWindowRgn(window,
+                 CreateRoundRectRgn(0, 0, bench::kWindowSize + 1, bench::kWindowSize + 1,
+                                    kCornerSize, kCornerSize),
+                 TRUE);
+    SetTimer(window, kFadeTimer, kFadeMs, nullptr);
     for (int i = 0; i < kTiles; ++i) {
-        tiles[i].hwnd = CreateWindowExW(0, L"FloorTile", L"", WS_CHILD | WS_VISIBLE,
-                                        bench::TileOrigin(i / bench::kBoardSide),
-                                        bench::TileOrigin(i % bench::kBoardSide), bench::kTileSize,
-                                        bench::kTileSize, window, nullptr, instance, nullptr);
+        tiles[i].hwnd = CreateWindowExW(
+            0, L"FloorTile", L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
+            bench::TileOrigin(i / bench::kBoardSide), bench::TileOrigin(i % bench::kBoardSide),
+            bench::kTileSize, bench::kTileSize, window, nullptr, instance, nullptr);
         SetWindowLongPtrW(tiles[i].hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&tiles[i]));
     }
     // The two tiles a new game starts with.
@@ -142,6 +176,17 @@ int main(int argc, char** argv) {
     bench::ReportStart(times);
 
     if (std::strcmp(argv[1], "keys") == 0 && argc > 2) {
+        // As the game's probe does, the rounds start once the fade-in has ended.
+        const std::int64_t deadline = bench::MonotonicNs() + 10'000'000'000;
+        while (alpha < 255) {
+            if (bench::MonotonicNs() > deadline) {
+                std::fputs("floor_window: the fade-in never finished\n", stderr);
+                return 2;
+            }
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+            Spin();
+        }
+        bench::Report("opaque_ms", static_cast<double>(bench::MonotonicNs() - times.started) / 1e6);
         // Each round writes a text and a colour into every tile, as the game's Render does.
         static const COLORREF kFills[] = {RGB(238, 228, 218), RGB(236, 224, 200),
                                           RGB(242, 177, 121), RGB(245, 149, 99),

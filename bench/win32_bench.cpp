@@ -3,9 +3,11 @@
 // frame; a key is its release to all 16 tiles repainted. The run is a series of rounds, each
 // measuring both sides back to back (which goes first alternates), and each round gives one ratio
 // per figure: a slow spell of the machine falls on both sides of a ratio alike. Prints the medians
-// of both sides, the median of the rounds' ratios and their spread. A plain timing program: Google
-// Benchmark has no Windows build here. Speaks Win32 directly to start the children, as no part of
-// the game.
+// of both sides, the median of the rounds' ratios and their spread. Other programs' load only ever
+// adds time, in spells shorter than a round, so the fastest figures are printed too: the fastest
+// start of each side over all rounds, and each round's fastest key, as ratios like the medians. A
+// plain timing program: Google Benchmark has no Windows build here. Speaks Win32 directly to start
+// the children, as no part of the game.
 #ifndef UNICODE
 #define UNICODE
 #endif
@@ -96,6 +98,12 @@ struct Figure {
     std::vector<double> game;
     std::vector<double> floor;
     std::vector<double> ratios;
+
+    void Add(double gameFigure, double floorFigure) {
+        game.push_back(gameFigure);
+        floor.push_back(floorFigure);
+        ratios.push_back(gameFigure / floorFigure);
+    }
 };
 
 double Quantile(std::vector<double> values, double q) {
@@ -119,8 +127,8 @@ void Row(const char* what, const Figure& figure) {
         Quantile(figure.ratios, 1));
 }
 
-// One side's figures for one round: its start-up, and the median of its key rounds.
-bool Measure(const std::wstring& program, double& startup, double& key) {
+// One side's figures for one round: its start-up, and the median and the fastest of its keys.
+bool Measure(const std::wstring& program, double& startup, double& key, double& fastestKey) {
     const std::vector<double> first = All(RunProbe(program, L"first-frame"), "first_frame_ms");
     const std::vector<double> keys =
         All(RunProbe(program, L"keys " + std::to_wstring(kKeysPerRound)), "round_ms");
@@ -129,6 +137,7 @@ bool Measure(const std::wstring& program, double& startup, double& key) {
     }
     startup = first.front();
     key = Median(keys);
+    fastestKey = Quantile(keys, 0);
     return true;
 }
 
@@ -139,30 +148,38 @@ int main() {
     const std::wstring floor = Beside(L"floor_window.exe");
     Figure startup;
     Figure key;
+    Figure fastestKey;
     for (int round = 0; round < kRounds; ++round) {
         double gameStart = 0;
         double gameKey = 0;
+        double gameFastest = 0;
         double floorStart = 0;
         double floorKey = 0;
+        double floorFastest = 0;
         // Whichever side goes second finds the system's caches warmer; each goes first in turn.
         const bool gameFirst = round % 2 == 0;
+        const auto measureGame = [&] { return Measure(game, gameStart, gameKey, gameFastest); };
+        const auto measureFloor = [&] {
+            return Measure(floor, floorStart, floorKey, floorFastest);
+        };
         const bool measured =
-            gameFirst ? Measure(game, gameStart, gameKey) && Measure(floor, floorStart, floorKey)
-                      : Measure(floor, floorStart, floorKey) && Measure(game, gameStart, gameKey);
+            gameFirst ? measureGame() && measureFloor() : measureFloor() && measureGame();
         if (!measured) {
             std::fprintf(stderr, "win32_bench: a probe did not report its figures\n");
             return 1;
         }
-        startup.game.push_back(gameStart);
-        startup.floor.push_back(floorStart);
-        startup.ratios.push_back(gameStart / floorStart);
-        key.game.push_back(gameKey);
-        key.floor.push_back(floorKey);
-        key.ratios.push_back(gameKey / floorKey);
+        startup.Add(gameStart, floorStart);
+        key.Add(gameKey, floorKey);
+        fastestKey.Add(gameFastest, floorFastest);
     }
     std::printf("medians of %d rounds, each one start and %d keys per side\n", kRounds,
                 kKeysPerRound);
     Row("start to first complete frame", startup);
     Row("key release to 16 tiles repainted", key);
+    const double gameStart = Quantile(startup.game, 0);
+    const double floorStart = Quantile(startup.floor, 0);
+    std::printf("fastest start of all rounds        game %8.2f ms  floor %8.2f ms  ratio %.2f\n",
+                gameStart, floorStart, gameStart / floorStart);
+    Row("fastest key of each round", fastestKey);
     return 0;
 }

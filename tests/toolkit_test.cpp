@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -516,6 +517,57 @@ TEST_F(Toolkit, PaintCountOfANewLabelStartsFromZero) {
     tk::LoadWindow(countedWindow, counting, handlers);
     window = countedWindow;  // closed as the fixture's own
     EXPECT_EQ(paintsAtCreation, (std::vector<int>{0, 0}));
+}
+
+// The paints a step brings about on the tile: none once 5 s have passed without one.
+template <typename Step>
+int PaintsAfter(ControlRef label, Step step) {
+    const int before = tk::testing::PaintCount(label);
+    step();
+    for (int i = 0; i < 500 && tk::testing::PaintCount(label) == before; ++i) {
+        tk::testing::ProcessEvents(10);
+    }
+    return tk::testing::PaintCount(label) - before;
+}
+
+// Every write repaints the label, the same value again too: writes before a paint may share it,
+// but none after it is lost, and neither are those made while the label was hidden.
+TEST_F(Toolkit, EveryWriteToALabelRepaintsIt) {
+    const auto show = [this](int visible) { tk::WriteProperty(tile, Prop::kVisible, visible); };
+    const auto text = [this](const char* value) { tk::WriteProperty(tile, Prop::kText, value); };
+    const auto colour = [this](tk::Colour value) {
+        tk::WriteProperty(tile, Prop::kBackColour, value);
+    };
+    ASSERT_GT(PaintsAfter(tile, [&] { show(1); }), 0);
+    struct Step {
+        const char* name;
+        std::function<void()> write;
+    };
+    const Step steps[] = {
+        {"new text", [&] { text("8"); }},
+        {"the same text", [&] { text("8"); }},
+        {"new colour", [&] { colour(tk::Rgb(238, 228, 218)); }},
+        {"the same colour", [&] { colour(tk::Rgb(238, 228, 218)); }},
+        {"text and colour",
+         [&] {
+             text("");
+             colour(tk::Rgb(204, 192, 178));
+         }},
+        {"written while hidden, then shown",
+         [&] {
+             show(0);
+             text("16");
+             colour(tk::Rgb(245, 149, 99));
+             show(1);
+         }},
+        {"after the hidden writes", [&] { text("32"); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        EXPECT_GT(PaintsAfter(tile, step.write), 0);
+    }
+    EXPECT_EQ(tk::ReadText(tile, Prop::kText), "32");
+    EXPECT_EQ(tk::ReadProperty(tile, Prop::kBackColour), tk::Rgb(245, 149, 99));
 }
 
 TEST_F(Toolkit, ScreenSizeIsPositive) {

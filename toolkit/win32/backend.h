@@ -48,6 +48,9 @@ struct ControlEntry {
     // press on the same control, as a click does.
     bool leftDown = false;
     bool rightDown = false;
+    // A repaint asked of the system and not painted yet: a further write before the paint is
+    // covered by it, so a move's two writes to a tile cost one invalidation.
+    bool repaintPending = false;
 };
 
 // The dots per inch Windows counts as 100 %: the toolkit's logical pixels are device pixels at
@@ -157,6 +160,8 @@ HWND CreateMainWindow(WindowEntry& entry, const WindowForm& form);
 HWND CreateControlWindow(WindowEntry& window, ControlEntry& control, int left, int top, int width,
                          int height, bool visible, const std::wstring& text);
 void PaintLabel(HDC dc, const ControlEntry& label, const RECT& area);
+// Has the label repaint in full after a write; one pending repaint serves every write before it.
+void RepaintLabel(ControlEntry& label);
 
 // The message-only window through which other threads hand opacity changes to the GUI thread
 // (opacity.cpp).

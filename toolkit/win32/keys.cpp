@@ -3,15 +3,21 @@
 
 namespace tk::detail {
 
+// The whole keyboard's state in one call, as of the message being handled (GetKeyState's view):
+// under Wine each call is a trip to the server, and a key's handler asks for three keys.
 int ModifierBits() {
+    BYTE keys[256];
+    if (!GetKeyboardState(keys)) {
+        return 0;
+    }
     int bits = 0;
-    if (GetKeyState(VK_CONTROL) < 0) {
+    if ((keys[VK_CONTROL] & 0x80) != 0) {
         bits |= kModCtrl;
     }
-    if (GetKeyState(VK_SHIFT) < 0) {
+    if ((keys[VK_SHIFT] & 0x80) != 0) {
         bits |= kModShift;
     }
-    if (GetKeyState(VK_MENU) < 0) {
+    if ((keys[VK_MENU] & 0x80) != 0) {
         bits |= kModAlt;
     }
     return bits;

@@ -88,12 +88,13 @@ void WriteProperty(ControlRef ref, Prop property, std::int32_t value) {
         case Prop::kBackColour:
             if (control == nullptr) {
                 WindowOf(ref).backColour = value;
+                InvalidateRect(hwnd, nullptr, FALSE);
             } else if (control->kind == ControlKind::kLabel) {
                 control->look.backColour = value;
+                RepaintLabel(*control);
             } else {
                 Fail("property not writable as a number", ref);
             }
-            InvalidateRect(hwnd, nullptr, FALSE);
             break;
         default:
             Fail("property not writable as a number", ref);
@@ -116,7 +117,7 @@ void WriteProperty(ControlRef ref, Prop property, std::string_view text) {
         control->look.text = std::move(wide);
         UpdateAccessibleName(*control);
     }
-    InvalidateRect(hwnd, nullptr, FALSE);
+    RepaintLabel(*control);
 }
 
 std::string ReadText(ControlRef ref, Prop property) {

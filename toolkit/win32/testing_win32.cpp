@@ -269,7 +269,9 @@ void SendKey(ControlRef target, int virtualKey, int modifiers, bool release, boo
     if (release && autoRepeat) {
         return;
     }
-    // The modifiers are held for the message, as the keyboard's state the handler reads.
+    // The modifiers are held for the message, as the keyboard's state the handler reads. The
+    // state is set only where it differs: each change is a trip to the server under Wine, and the
+    // benchmark's keys, sent without modifiers, would time two of them.
     BYTE saved[256];
     GetKeyboardState(saved);
     BYTE held[256];
@@ -277,9 +279,14 @@ void SendKey(ControlRef target, int virtualKey, int modifiers, bool release, boo
     held[VK_CONTROL] = (modifiers & kModCtrl) != 0 ? 0x80 : 0;
     held[VK_SHIFT] = (modifiers & kModShift) != 0 ? 0x80 : 0;
     held[VK_MENU] = (modifiers & kModAlt) != 0 ? 0x80 : 0;
-    SetKeyboardState(held);
+    const bool change = !std::equal(std::begin(saved), std::end(saved), std::begin(held));
+    if (change) {
+        SetKeyboardState(held);
+    }
     SendKeyMessage(hwnd, virtualKey, modifiers, release, autoRepeat);
-    SetKeyboardState(saved);
+    if (change) {
+        SetKeyboardState(saved);
+    }
 }
 
 void TypeKey(ControlRef target, int virtualKey, int modifiers) {

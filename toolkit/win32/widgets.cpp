@@ -265,6 +265,8 @@ LRESULT CALLBACK LabelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         case WM_ERASEBKGND:
             return 1;  // the paint covers every pixel
         case WM_PAINT: {
+            // Cleared first: the paint shows every write made before it.
+            label->repaintPending = false;
             PAINTSTRUCT paint;
             HDC dc = BeginPaint(hwnd, &paint);
             RECT client;
@@ -446,6 +448,15 @@ HWND CreateControlWindow(WindowEntry& window, ControlEntry& control, int left, i
     SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ButtonProc));
     SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(control.font), FALSE);
     return hwnd;
+}
+
+// A label that is not showing keeps its flag until it is shown again: showing it asks for the
+// paint that clears it.
+void RepaintLabel(ControlEntry& label) {
+    if (!label.repaintPending) {
+        label.repaintPending = true;
+        InvalidateRect(label.hwnd, nullptr, FALSE);
+    }
 }
 
 // The background colour over the whole area, then the text on one line, placed by the alignment.
