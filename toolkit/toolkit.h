@@ -81,7 +81,9 @@ constexpr Colour Rgb(int red, int green, int blue) {
 }
 
 // ---- Forms: a window and its controls described as data ----
-// (bindings.cpp; qt/forms.cpp, win32/forms.cpp)
+// (bindings.cpp; qt/forms.cpp, win32/forms.cpp; the windows and controls made from them in
+// qt/widgets.cpp, win32/widgets.cpp, painted in qt/painting.cpp, win32/painting.cpp, and dragged
+// anywhere in qt/drag.cpp, win32/drag.cpp)
 //
 // The defaults below are the platform's own, and a form names only the settings that differ from
 // them. The font's precision and quality fields pick fonts on Windows only; elsewhere they are

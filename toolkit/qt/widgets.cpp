@@ -1,114 +1,17 @@
-// Windows, labels and buttons as Qt widgets: painting, key and mouse events, and the window's
-// drag-anywhere behaviour.
+// Windows, labels and buttons as Qt widgets: their key and mouse events. They paint in
+// painting.cpp, and the window's drag-anywhere behaviour is in drag.cpp.
 #include "toolkit/qt/widgets.h"
 
-#include "toolkit/label_text.h"
 #include "toolkit/qt/keys.h"
 #include "toolkit/qt/registry.h"
 #include "toolkit/qt/x11.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QWindow>
 
-#include <utility>
 
 namespace tk::detail {
-namespace {
-
-// How much of a font's cell height its characters take, as a fraction.
-constexpr std::pair<int, int> kCharacterPerCell{4, 5};
-// The weights Qt takes, as CSS numbers them.
-constexpr int kLightest = 1;
-constexpr int kHeaviest = 1000;
-
-ScreenPoint ToScreenPoint(QPointF global) {
-    const QPoint point = global.toPoint();
-    return ScreenPoint{point.x(), point.y()};
-}
-
-}  // namespace
-
-QColor ToQColor(Colour colour, const QPalette& palette) {
-    if (colour == kButtonFace) {
-        return palette.color(QPalette::Button);
-    }
-    // Red in bits 0-7, green in 8-15, blue in 16-23, as the toolkit packs them.
-    const auto bits = static_cast<std::uint32_t>(colour);
-    return QColor(bits & 0xFF, (bits >> 8) & 0xFF, (bits >> 16) & 0xFF);
-}
-
-Qt::Alignment ToQtAlignment(Align horizontal, Align vertical) {
-    Qt::Alignment alignment;
-    switch (horizontal) {
-        case Align::kNear:
-            alignment |= Qt::AlignLeft;
-            break;
-        case Align::kCentre:
-            alignment |= Qt::AlignHCenter;
-            break;
-        case Align::kFar:
-            alignment |= Qt::AlignRight;
-            break;
-    }
-    switch (vertical) {
-        case Align::kNear:
-            alignment |= Qt::AlignTop;
-            break;
-        case Align::kCentre:
-            alignment |= Qt::AlignVCenter;
-            break;
-        case Align::kFar:
-            alignment |= Qt::AlignBottom;
-            break;
-    }
-    return alignment;
-}
-
-QFont ToQFont(const FontSpec& wanted) {
-    QFont font(QString::fromUtf8(wanted.face.data(), static_cast<qsizetype>(wanted.face.size())));
-    // A Chinese character set asks for a Chinese face where the named one is missing: those keep
-    // the named face's proportions far better than a Latin sans, whose bold digits run wider.
-    if (wanted.charset == font::kChineseSimplified || wanted.charset == font::kChineseTraditional) {
-        font.setFamilies({font.family(), QStringLiteral("Microsoft YaHei"),
-                          QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
-                          QStringLiteral("Droid Sans Fallback")});
-    }
-    // The family bits of pitch-and-family name the kind of face to fall back on.
-    switch (wanted.pitchAndFamily & font::kFamilyMask) {
-        case font::kFamilyRoman:
-            font.setStyleHint(QFont::Serif);
-            break;
-        case font::kFamilySwiss:
-            font.setStyleHint(QFont::SansSerif);
-            break;
-        case font::kFamilyModern:
-            font.setStyleHint(QFont::TypeWriter);
-            break;
-        case font::kFamilyScript:
-            font.setStyleHint(QFont::Cursive);
-            break;
-        case font::kFamilyDecorative:
-            font.setStyleHint(QFont::Decorative);
-            break;
-        default:
-            break;
-    }
-    if (wanted.height < 0) {
-        font.setPixelSize(-wanted.height);
-    } else if (wanted.height > 0) {
-        // A positive height is the whole cell; the character itself is about four fifths of it.
-        font.setPixelSize(wanted.height * kCharacterPerCell.first / kCharacterPerCell.second);
-    }
-    font.setWeight(static_cast<QFont::Weight>(std::clamp(wanted.weight, kLightest, kHeaviest)));
-    font.setItalic(wanted.italic);
-    font.setUnderline(wanted.underline);
-    font.setStrikeOut(wanted.strikeOut);
-    return font;
-}
 
 void RaiseMouse(const EventHandlers& handlers, Qt::MouseButton button, bool press, QPoint pos,
                 Qt::KeyboardModifiers modifiers) {
@@ -120,13 +23,6 @@ void RaiseMouse(const EventHandlers& handlers, Qt::MouseButton button, bool pres
     }
     if (handler != nullptr) {
         handler(pos.x(), pos.y(), ModifierBits(modifiers));
-    }
-}
-
-void ClipToWindowShape(QPainter& painter, const QWidget* widget) {
-    const QWidget* window = widget->window();
-    if (window->testAttribute(Qt::WA_TranslucentBackground) && !window->mask().isEmpty()) {
-        painter.setClipRegion(window->mask().translated(-widget->mapTo(window, QPoint(0, 0))));
     }
 }
 
@@ -168,58 +64,6 @@ WindowWidget::~WindowWidget() {
 void WindowWidget::SetBackColour(Colour colour) {
     backColour_ = colour;
     update();
-}
-
-void WindowWidget::PressToDrag(QPointF globalPressPos) {
-    // A Wayland compositor lets no program place its windows, so the window could not first
-    // catch up with a pointer that has gone ahead; it is asked to move the window from the press
-    // itself. It holds the button's state and ends its move on the release, or refuses a press
-    // already released, so a click leaves no move running there.
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
-        windowHandle() != nullptr && windowHandle()->startSystemMove()) {
-        return;
-    }
-    const int slop = QApplication::startDragDistance();
-    dragStart_.Press(ToScreenPoint(globalPressPos), slop, slop);
-    dragPress_ = globalPressPos;
-}
-
-void WindowWidget::DragMotion(QPointF globalPos) {
-    if (manualDrag_) {
-        move(globalPos.toPoint() - dragOffset_);
-        return;
-    }
-    if (dragStart_.Moved(ToScreenPoint(globalPos))) {
-        BeginMove(globalPos);
-    }
-}
-
-void WindowWidget::BeginMove(QPointF globalPos) {
-    // Where a window manager offers its own move, it knows best (edges, snapping, other screens);
-    // without one the window follows the mouse by itself.
-    const HandOver handOver = StartManagedMove(this, dragPress_);
-    handedOver_ = handOver == HandOver::kMoving;
-    if (handOver != HandOver::kNoWindowManager) {
-        return;
-    }
-    manualDrag_ = true;
-    dragOffset_ = dragPress_.toPoint() - pos();
-    move(globalPos.toPoint() - dragOffset_);
-    grabMouse();
-}
-
-void WindowWidget::EndDrag() {
-    dragStart_.Reset();
-    if (manualDrag_) {
-        manualDrag_ = false;
-        releaseMouse();
-    }
-    // The release reached the program, so the window manager may have taken the move after it
-    // and would wait for it in vain.
-    if (handedOver_) {
-        handedOver_ = false;
-        CancelManagedMove(this);
-    }
 }
 
 void WindowWidget::SetSize(QSize size) {
@@ -303,12 +147,6 @@ void WindowWidget::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
-void WindowWidget::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    ClipToWindowShape(painter, this);
-    painter.fillRect(rect(), ToQColor(backColour_, palette()));
-}
-
 // ---- Labels ----
 
 LabelWidget::LabelWidget(QWidget* parent, const EventHandlers& handlers)
@@ -316,25 +154,6 @@ LabelWidget::LabelWidget(QWidget* parent, const EventHandlers& handlers)
     setFocusPolicy(Qt::NoFocus);
     // Every pixel is painted here, so Qt need not clear the area first.
     setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void LabelWidget::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    ClipToWindowShape(painter, this);
-    painter.fillRect(rect(), ToQColor(backColour, palette()));
-    if (text.isEmpty()) {
-        return;
-    }
-    painter.setPen(ToQColor(textColour, palette()));
-    const int flags = alignment | (wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
-    // A single line wider than the label is drawn in a smaller size of the same font.
-    const int advance = wordWrap ? 0 : fontMetrics().horizontalAdvance(text);
-    if (advance > width() && width() > 0 && font().pixelSize() > 0) {
-        QFont smaller = font();
-        smaller.setPixelSize(FittedTextSize(font().pixelSize(), width(), advance));
-        painter.setFont(smaller);
-    }
-    painter.drawText(rect(), flags, text);
 }
 
 void LabelWidget::SetText(const QString& newText) {

@@ -120,14 +120,14 @@ WindowEntry& WindowOf(ControlRef ref);
 // The one place where a reference becomes a window handle; kind is set for controls.
 HWND HandleOf(ControlRef ref, ControlEntry** control = nullptr);
 WindowEntry* EntryForHandle(HWND hwnd);
+// The registry's side of a window going away: its fonts, then the entry itself.
+void ForgetWindow(HWND hwnd);
 // The reference of a window or control of the program; the null reference for other handles.
 ControlRef RefForHandle(HWND hwnd);
 
 // The rectangle of a window in screen pixels, or of a control in its window's client pixels
 // (properties.cpp).
 RECT PlaceOf(HWND hwnd, bool isWindow);
-
-COLORREF ToColorRef(Colour colour);
 
 // ---- Display scale (screen_geometry.cpp) ----
 // The program tells Windows it scales itself on every monitor, so Windows speaks device pixels
@@ -159,9 +159,19 @@ bool RegisterClasses(HINSTANCE instance);
 HWND CreateMainWindow(WindowEntry& entry, const WindowForm& form);
 HWND CreateControlWindow(WindowEntry& window, ControlEntry& control, int left, int top, int width,
                          int height, bool visible, const std::wstring& text);
+
+// Colours in GDI's terms, and a label's background and text in its area (painting.cpp).
+COLORREF ToColorRef(Colour colour);
 void PaintLabel(HDC dc, const ControlEntry& label, const RECT& area);
 // Has the label repaint in full after a write; one pending repaint serves every write before it.
 void RepaintLabel(ControlEntry& label);
+
+// A left press on the window or one of its labels (pressed), at this point of the screen: it
+// becomes a drag once the pointer leaves the box the system lets a click wander in, and the
+// control holds the mouse until then. The pointer's motion over that control, with the mouse
+// keys a message gives, moves the window along and hands it to the system (drag.cpp).
+void PressToDrag(HWND pressed, WindowEntry& window, ScreenPoint at);
+void DragMotion(WindowEntry& window, WPARAM keys, ScreenPoint at);
 
 // The message-only window through which other threads hand opacity changes to the GUI thread
 // (opacity.cpp).

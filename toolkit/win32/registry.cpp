@@ -112,4 +112,18 @@ std::wstring WindowText(HWND hwnd) {
     return text;
 }
 
+void ForgetWindow(HWND hwnd) {
+    auto& windows = Kit().windows;
+    for (auto& entry : windows) {
+        if (entry->hwnd == hwnd) {
+            for (const WindowFont& font : entry->fonts) {
+                DeleteObject(font.handle);
+            }
+            entry->fonts.clear();
+            entry->hwnd = nullptr;
+        }
+    }
+    std::erase_if(windows, [](const auto& entry) { return entry->hwnd == nullptr; });
+}
+
 }  // namespace tk::detail

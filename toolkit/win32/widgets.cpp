@@ -1,10 +1,9 @@
 // The window classes of the Win32 backend: the main window, painted labels and push buttons that
-// never take the focus: painting, key and mouse messages (keys.cpp reads the keys), the drag.
+// never take the focus, and their messages. Keys are read in keys.cpp, labels paint in
+// painting.cpp, and the drag-anywhere behaviour is in drag.cpp.
 #include <algorithm>
-#include <cstdlib>
 #include <utility>
 
-#include "toolkit/label_text.h"
 #include "toolkit/win32/backend.h"
 
 namespace tk::detail {
@@ -41,43 +40,6 @@ ScreenPoint ScreenPosition(HWND hwnd, LPARAM position) {
     return ScreenPoint{point.x, point.y};
 }
 
-// A left press on the window or one of its labels (pressed): it becomes a drag once the pointer
-// leaves the box the system lets a click wander in, and the control holds the mouse until then.
-void PressToDrag(HWND pressed, WindowEntry& window, LPARAM position) {
-    window.drag.Press(ScreenPosition(pressed, position), GetSystemMetrics(SM_CXDRAG) / 2,
-                      GetSystemMetrics(SM_CYDRAG) / 2);
-    SetCapture(pressed);
-}
-
-// Hands the rest of a drag to the system (or the window manager under it), as a press on a title
-// bar would, from the pointer's place at. Only while the button is down now: the queued state
-// says down for a press whose release already came, and a move started then waits for a release
-// that never comes. The live state is the physical button's, hence the left-handed swap.
-void HandOverMove(HWND window, ScreenPoint at) {
-    const int button = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
-    ReleaseCapture();
-    if (GetAsyncKeyState(button) >= 0) {
-        return;
-    }
-    SendMessageW(window, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(at.x, at.y));
-}
-
-// The pointer moved over the control that took a left press (pressed). Once the press becomes a
-// drag, the window first goes as far as the pointer went, so that it stays under the pointer
-// where it was grabbed, and the system moves it on.
-void DragMotion(HWND pressed, WindowEntry& window, WPARAM keys, LPARAM position) {
-    const ScreenPoint at = ScreenPosition(pressed, position);
-    if ((keys & MK_LBUTTON) == 0 || !window.drag.Moved(at)) {
-        return;
-    }
-    const ScreenPoint travel = window.drag.Travel(at);
-    RECT place;
-    GetWindowRect(window.hwnd, &place);
-    SetWindowPos(window.hwnd, nullptr, place.left + travel.x, place.top + travel.y, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    HandOverMove(window.hwnd, at);
-}
-
 WindowEntry* WindowEntryOf(HWND hwnd) {
     return reinterpret_cast<WindowEntry*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
@@ -103,21 +65,6 @@ Entry* AttachedEntry(HWND hwnd, UINT message, LPARAM lParam) {
 WindowEntry* DraggedByLabel(HWND label) {
     WindowEntry* window = WindowEntryOf(GetParent(label));
     return window != nullptr && window->dragAnywhere ? window : nullptr;
-}
-
-// The registry's side of a window going away: its fonts, then the entry itself.
-void ForgetWindow(HWND hwnd) {
-    auto& windows = Kit().windows;
-    for (auto& entry : windows) {
-        if (entry->hwnd == hwnd) {
-            for (const WindowFont& font : entry->fonts) {
-                DeleteObject(font.handle);
-            }
-            entry->fonts.clear();
-            entry->hwnd = nullptr;
-        }
-    }
-    std::erase_if(windows, [](const auto& entry) { return entry->hwnd == nullptr; });
 }
 
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -153,13 +100,13 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             return 0;
         case WM_LBUTTONDOWN:
             if (entry->dragAnywhere) {
-                PressToDrag(hwnd, *entry, lParam);
+                PressToDrag(hwnd, *entry, ScreenPosition(hwnd, lParam));
                 return 0;
             }
             Raise(entry->handlers.leftPressed, lParam, entry->dpi);
             return 0;
         case WM_MOUSEMOVE:
-            DragMotion(hwnd, *entry, wParam, lParam);
+            DragMotion(*entry, wParam, ScreenPosition(hwnd, lParam));
             return 0;
         case WM_LBUTTONUP:
             if (entry->dragAnywhere) {
@@ -210,7 +157,7 @@ LRESULT LabelMouse(HWND hwnd, ControlEntry& label, UINT message, WPARAM wParam, 
     switch (message) {
         case WM_LBUTTONDOWN:
             if (dragged != nullptr) {
-                PressToDrag(hwnd, *dragged, lParam);
+                PressToDrag(hwnd, *dragged, ScreenPosition(hwnd, lParam));
                 return 0;
             }
             label.leftDown = true;
@@ -224,7 +171,7 @@ LRESULT LabelMouse(HWND hwnd, ControlEntry& label, UINT message, WPARAM wParam, 
             return 0;
         case WM_MOUSEMOVE:
             if (dragged != nullptr) {
-                DragMotion(hwnd, *dragged, wParam, lParam);
+                DragMotion(*dragged, wParam, ScreenPosition(hwnd, lParam));
             }
             return 0;
         case WM_LBUTTONUP:
@@ -362,14 +309,6 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 
 }  // namespace
 
-COLORREF ToColorRef(Colour colour) {
-    if (colour == kButtonFace) {
-        return GetSysColor(COLOR_BTNFACE);
-    }
-    // The toolkit packs colours as COLORREF does: red in the low byte.
-    return static_cast<COLORREF>(colour) & 0x00FFFFFFu;
-}
-
 bool RegisterClasses(HINSTANCE instance) {
     WNDCLASSEXW window{};
     window.cbSize = sizeof window;
@@ -448,55 +387,6 @@ HWND CreateControlWindow(WindowEntry& window, ControlEntry& control, int left, i
     SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ButtonProc));
     SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(control.font), FALSE);
     return hwnd;
-}
-
-// A label that is not showing keeps its flag until it is shown again: showing it asks for the
-// paint that clears it.
-void RepaintLabel(ControlEntry& label) {
-    if (!label.repaintPending) {
-        label.repaintPending = true;
-        InvalidateRect(label.hwnd, nullptr, FALSE);
-    }
-}
-
-// The background colour over the whole area, then the text on one line, placed by the alignment.
-void PaintLabel(HDC dc, const ControlEntry& label, const RECT& area) {
-    HBRUSH brush = CreateSolidBrush(ToColorRef(label.look.backColour));
-    FillRect(dc, &area, brush);
-    DeleteObject(brush);
-    const std::wstring& text = label.look.text;
-    if (text.empty()) {
-        return;
-    }
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, ToColorRef(label.look.textColour));
-    HGDIOBJ previous = SelectObject(dc, label.font);
-    const int length = static_cast<int>(text.size());
-    const int width = area.right - area.left;
-    HFONT smaller = nullptr;
-    SIZE extent{};
-    // A single line wider than the label is drawn in a smaller size of the same font.
-    if (!label.look.wordWrap && width > 0 &&
-        GetTextExtentPoint32W(dc, text.c_str(), length, &extent) && extent.cx > width) {
-        TEXTMETRICW metrics{};
-        LOGFONTW font{};
-        if (GetTextMetricsW(dc, &metrics) && GetObjectW(label.font, sizeof font, &font) != 0) {
-            const int pixels = metrics.tmHeight - metrics.tmInternalLeading;
-            font.lfHeight = -FittedTextSize(pixels, width, static_cast<int>(extent.cx));
-            font.lfWidth = 0;
-            smaller = CreateFontIndirectW(&font);
-            if (smaller != nullptr) {
-                SelectObject(dc, smaller);
-            }
-        }
-    }
-    RECT box = area;
-    const UINT lines = label.look.wordWrap ? DT_WORDBREAK : DT_SINGLELINE;
-    DrawTextW(dc, text.c_str(), length, &box, label.look.format | lines | DT_NOPREFIX);
-    SelectObject(dc, previous);
-    if (smaller != nullptr) {
-        DeleteObject(smaller);
-    }
 }
 
 }  // namespace tk::detail

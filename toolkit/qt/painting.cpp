@@ -1,0 +1,133 @@
+// How windows and labels paint on Qt: the toolkit's colours, alignments and fonts in Qt's terms,
+// and the window's shape kept out of what a translucent window draws.
+#include "toolkit/label_text.h"
+#include "toolkit/qt/widgets.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+namespace tk::detail {
+namespace {
+
+// How much of a font's cell height its characters take, as a fraction.
+constexpr std::pair<int, int> kCharacterPerCell{4, 5};
+// The weights Qt takes, as CSS numbers them.
+constexpr int kLightest = 1;
+constexpr int kHeaviest = 1000;
+
+}  // namespace
+
+QColor ToQColor(Colour colour, const QPalette& palette) {
+    if (colour == kButtonFace) {
+        return palette.color(QPalette::Button);
+    }
+    // Red in bits 0-7, green in 8-15, blue in 16-23, as the toolkit packs them.
+    const auto bits = static_cast<std::uint32_t>(colour);
+    return QColor(bits & 0xFF, (bits >> 8) & 0xFF, (bits >> 16) & 0xFF);
+}
+
+Qt::Alignment ToQtAlignment(Align horizontal, Align vertical) {
+    Qt::Alignment alignment;
+    switch (horizontal) {
+        case Align::kNear:
+            alignment |= Qt::AlignLeft;
+            break;
+        case Align::kCentre:
+            alignment |= Qt::AlignHCenter;
+            break;
+        case Align::kFar:
+            alignment |= Qt::AlignRight;
+            break;
+    }
+    switch (vertical) {
+        case Align::kNear:
+            alignment |= Qt::AlignTop;
+            break;
+        case Align::kCentre:
+            alignment |= Qt::AlignVCenter;
+            break;
+        case Align::kFar:
+            alignment |= Qt::AlignBottom;
+            break;
+    }
+    return alignment;
+}
+
+QFont ToQFont(const FontSpec& wanted) {
+    QFont font(QString::fromUtf8(wanted.face.data(), static_cast<qsizetype>(wanted.face.size())));
+    // A Chinese character set asks for a Chinese face where the named one is missing: those keep
+    // the named face's proportions far better than a Latin sans, whose bold digits run wider.
+    if (wanted.charset == font::kChineseSimplified || wanted.charset == font::kChineseTraditional) {
+        font.setFamilies({font.family(), QStringLiteral("Microsoft YaHei"),
+                          QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+                          QStringLiteral("Droid Sans Fallback")});
+    }
+    // The family bits of pitch-and-family name the kind of face to fall back on.
+    switch (wanted.pitchAndFamily & font::kFamilyMask) {
+        case font::kFamilyRoman:
+            font.setStyleHint(QFont::Serif);
+            break;
+        case font::kFamilySwiss:
+            font.setStyleHint(QFont::SansSerif);
+            break;
+        case font::kFamilyModern:
+            font.setStyleHint(QFont::TypeWriter);
+            break;
+        case font::kFamilyScript:
+            font.setStyleHint(QFont::Cursive);
+            break;
+        case font::kFamilyDecorative:
+            font.setStyleHint(QFont::Decorative);
+            break;
+        default:
+            break;
+    }
+    if (wanted.height < 0) {
+        font.setPixelSize(-wanted.height);
+    } else if (wanted.height > 0) {
+        // A positive height is the whole cell; the character itself is about four fifths of it.
+        font.setPixelSize(wanted.height * kCharacterPerCell.first / kCharacterPerCell.second);
+    }
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(wanted.weight, kLightest, kHeaviest)));
+    font.setItalic(wanted.italic);
+    font.setUnderline(wanted.underline);
+    font.setStrikeOut(wanted.strikeOut);
+    return font;
+}
+
+void ClipToWindowShape(QPainter& painter, const QWidget* widget) {
+    const QWidget* window = widget->window();
+    if (window->testAttribute(Qt::WA_TranslucentBackground) && !window->mask().isEmpty()) {
+        painter.setClipRegion(window->mask().translated(-widget->mapTo(window, QPoint(0, 0))));
+    }
+}
+
+void WindowWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    ClipToWindowShape(painter, this);
+    painter.fillRect(rect(), ToQColor(backColour_, palette()));
+}
+
+void LabelWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    ClipToWindowShape(painter, this);
+    painter.fillRect(rect(), ToQColor(backColour, palette()));
+    if (text.isEmpty()) {
+        return;
+    }
+    painter.setPen(ToQColor(textColour, palette()));
+    const int flags = alignment | (wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
+    // A single line wider than the label is drawn in a smaller size of the same font.
+    const int advance = wordWrap ? 0 : fontMetrics().horizontalAdvance(text);
+    if (advance > width() && width() > 0 && font().pixelSize() > 0) {
+        QFont smaller = font();
+        smaller.setPixelSize(FittedTextSize(font().pixelSize(), width(), advance));
+        painter.setFont(smaller);
+    }
+    painter.drawText(rect(), flags, text);
+}
+
+}  // namespace tk::detail

@@ -1,0 +1,65 @@
+// How labels paint on Win32: the toolkit's colours as GDI takes them, and a label's background
+// and text.
+#include "toolkit/label_text.h"
+#include "toolkit/win32/backend.h"
+
+namespace tk::detail {
+
+COLORREF ToColorRef(Colour colour) {
+    if (colour == kButtonFace) {
+        return GetSysColor(COLOR_BTNFACE);
+    }
+    // The toolkit packs colours as COLORREF does: red in the low byte.
+    return static_cast<COLORREF>(colour) & 0x00FFFFFFu;
+}
+
+// A label that is not showing keeps its flag until it is shown again: showing it asks for the
+// paint that clears it.
+void RepaintLabel(ControlEntry& label) {
+    if (!label.repaintPending) {
+        label.repaintPending = true;
+        InvalidateRect(label.hwnd, nullptr, FALSE);
+    }
+}
+
+// The background colour over the whole area, then the text on one line, placed by the alignment.
+void PaintLabel(HDC dc, const ControlEntry& label, const RECT& area) {
+    HBRUSH brush = CreateSolidBrush(ToColorRef(label.look.backColour));
+    FillRect(dc, &area, brush);
+    DeleteObject(brush);
+    const std::wstring& text = label.look.text;
+    if (text.empty()) {
+        return;
+    }
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, ToColorRef(label.look.textColour));
+    HGDIOBJ previous = SelectObject(dc, label.font);
+    const int length = static_cast<int>(text.size());
+    const int width = area.right - area.left;
+    HFONT smaller = nullptr;
+    SIZE extent{};
+    // A single line wider than the label is drawn in a smaller size of the same font.
+    if (!label.look.wordWrap && width > 0 &&
+        GetTextExtentPoint32W(dc, text.c_str(), length, &extent) && extent.cx > width) {
+        TEXTMETRICW metrics{};
+        LOGFONTW font{};
+        if (GetTextMetricsW(dc, &metrics) && GetObjectW(label.font, sizeof font, &font) != 0) {
+            const int pixels = metrics.tmHeight - metrics.tmInternalLeading;
+            font.lfHeight = -FittedTextSize(pixels, width, static_cast<int>(extent.cx));
+            font.lfWidth = 0;
+            smaller = CreateFontIndirectW(&font);
+            if (smaller != nullptr) {
+                SelectObject(dc, smaller);
+            }
+        }
+    }
+    RECT box = area;
+    const UINT lines = label.look.wordWrap ? DT_WORDBREAK : DT_SINGLELINE;
+    DrawTextW(dc, text.c_str(), length, &box, label.look.format | lines | DT_NOPREFIX);
+    SelectObject(dc, previous);
+    if (smaller != nullptr) {
+        DeleteObject(smaller);
+    }
+}
+
+}  // namespace tk::detail
