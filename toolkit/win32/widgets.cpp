@@ -2,6 +2,7 @@
 // never take the focus, and their messages. Keys are read in keys.cpp, labels paint in
 // painting.cpp, and the drag-anywhere behaviour is in drag.cpp.
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "toolkit/win32/backend.h"
@@ -203,6 +204,20 @@ LRESULT LabelMouse(HWND hwnd, ControlEntry& label, UINT message, WPARAM wParam, 
     }
 }
 
+// What labels and buttons answer alike: a screen reader's question, and their window's end. An
+// answer to give, or none to leave the message to the class's own procedure.
+std::optional<LRESULT> ControlMessage(HWND hwnd, ControlEntry& control, UINT message, WPARAM wParam,
+                                      LPARAM lParam) {
+    if (message == WM_GETOBJECT) {
+        if (const LRESULT answer = AnswerIfCovered(hwnd, wParam, lParam)) {
+            return answer;
+        }
+    } else if (message == WM_NCDESTROY) {
+        control.hwnd = nullptr;
+    }
+    return std::nullopt;
+}
+
 LRESULT CALLBACK LabelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     ControlEntry* label = AttachedEntry<ControlEntry>(hwnd, message, lParam);
     if (label == nullptr) {
@@ -245,15 +260,11 @@ LRESULT CALLBACK LabelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
                 dragged->drag.Reset();
             }
             return 0;
-        case WM_GETOBJECT:
-            if (const LRESULT answer = AnswerIfCovered(hwnd, wParam, lParam)) {
-                return answer;
-            }
-            break;
-        case WM_NCDESTROY:
-            label->hwnd = nullptr;
-            break;
         default:
+            if (const std::optional<LRESULT> answer =
+                    ControlMessage(hwnd, *label, message, wParam, lParam)) {
+                return *answer;
+            }
             break;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -292,15 +303,11 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
                     SendMessageW(hwnd, BM_SETSTATE, FALSE, 0);
                 }
                 return 0;
-            case WM_GETOBJECT:
-                if (const LRESULT answer = AnswerIfCovered(hwnd, wParam, lParam)) {
-                    return answer;
-                }
-                break;
-            case WM_NCDESTROY:
-                button->hwnd = nullptr;
-                break;
             default:
+                if (const std::optional<LRESULT> answer =
+                        ControlMessage(hwnd, *button, message, wParam, lParam)) {
+                    return *answer;
+                }
                 break;
         }
     }
