@@ -357,6 +357,14 @@ void SetAccessibleGrid(ControlRef window, std::string_view name, std::span<const
     }
     auto* grid = new GridWidget(windowWidget, ToQString(name), std::move(cellWidgets), columns);
     grid->setGeometry(area);
+    // Beneath the cells, not over them: with any widget above it, even one that paints nothing,
+    // a cell is no longer repainted on its own but through the whole window's tree.
+    for (QObject* child : windowWidget->children()) {
+        if (grid->IndexOf(qobject_cast<QWidget*>(child)) >= 0) {
+            grid->stackUnder(static_cast<QWidget*>(child));
+            break;
+        }
+    }
     grid->show();
     Replace(windowWidget, new WindowAccessible(windowWidget));
     Replace(grid, new GridAccessible(grid));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFont>
+#include <QHash>
 #include <QPainter>
 #include <QPoint>
 #include <QPushButton>
@@ -94,6 +95,7 @@ class LabelWidget : public QWidget {
     void SetAccessiblePrefix(const QString& prefix);
 
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -101,8 +103,13 @@ class LabelWidget : public QWidget {
 
   private:
     void UpdateAccessibleName();
+    // How wide the text is on one line in the label's font.
+    int TextAdvance();
 
     QString accessiblePrefix_;
+    // The widths of the texts the label showed lately. A tile shows the same few values over and
+    // over, and measuring a text means shaping it again, as much work as drawing it.
+    QHash<QString, int> advances_;
 };
 
 class ButtonWidget : public QPushButton {
