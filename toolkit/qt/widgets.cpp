@@ -7,6 +7,7 @@
 #include "toolkit/qt/registry.h"
 #include "toolkit/qt/x11.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -363,20 +364,31 @@ void LabelWidget::SetText(const QString& newText) {
     // Every write repaints; only a new text is news to a screen reader.
     if (newText != text) {
         text = newText;
-        UpdateAccessibleName();
+        if (!accessiblePrefix_.isEmpty()) {
+            NameChanged();
+        }
     }
     update();
 }
 
 void LabelWidget::SetAccessiblePrefix(const QString& prefix) {
     accessiblePrefix_ = prefix;
-    UpdateAccessibleName();
+    NameChanged();
 }
 
-void LabelWidget::UpdateAccessibleName() {
-    if (!accessiblePrefix_.isEmpty()) {
-        setAccessibleName(accessiblePrefix_ + QStringLiteral(": ") +
-                          (text.isEmpty() ? QStringLiteral("empty") : text));
+QString LabelWidget::AccessibleName() const {
+    if (accessiblePrefix_.isEmpty()) {
+        return {};
+    }
+    return accessiblePrefix_ + QStringLiteral(": ") +
+           (text.isEmpty() ? QStringLiteral("empty") : text);
+}
+
+void LabelWidget::NameChanged() {
+    // Qt would look the label's accessible object up for the event even with nobody to tell.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
     }
 }
 

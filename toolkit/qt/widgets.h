@@ -93,6 +93,9 @@ class LabelWidget : public QWidget {
     void SetText(const QString& newText);
     // A screen reader hears the prefix, then the text or "empty".
     void SetAccessiblePrefix(const QString& prefix);
+    // The name a screen reader hears: made when asked, so that a new text costs nothing while no
+    // screen reader listens. Empty for a label without a prefix.
+    QString AccessibleName() const;
 
   protected:
     bool event(QEvent* event) override;
@@ -102,7 +105,8 @@ class LabelWidget : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
-    void UpdateAccessibleName();
+    // Tells a listening screen reader that the name changed.
+    void NameChanged();
     // How wide the text is on one line in the label's font.
     int TextAdvance();
 
