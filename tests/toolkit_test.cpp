@@ -173,6 +173,19 @@ TEST_F(Toolkit, TextWritesReadBack) {
     EXPECT_EQ(tk::ReadText(tile, Prop::kText), "");
 }
 
+// A named label in no grid: a screen reader hears the name, then whatever the label shows now.
+TEST_F(Toolkit, NamedLabelIsReadWithItsCurrentText) {
+    if (!tk::testing::CanNameControls()) {
+        GTEST_SKIP() << "this platform offers no way to name controls for assistive technology";
+    }
+    tk::SetAccessibleName(tile, "score");
+    EXPECT_EQ(tk::testing::AccessibleName(tile), "score: 7");
+    tk::WriteProperty(tile, Prop::kText, "");
+    EXPECT_EQ(tk::testing::AccessibleName(tile), "score: empty");
+    tk::WriteProperty(tile, Prop::kText, "2048");
+    EXPECT_EQ(tk::testing::AccessibleName(tile), "score: 2048");
+}
+
 TEST(Rgb, PacksEachPartModulo256) {
     EXPECT_EQ(tk::Rgb(194, 184, 169), 194 + 184 * 256 + 169 * 65536);
     EXPECT_EQ(tk::Rgb(256 + 1, -1, 512), 1 + 255 * 256);

@@ -32,7 +32,8 @@ class GridWidget : public QWidget {
     }
 
     const QString name;
-    QString lastSentence;  // the description: a screen reader reads it on landing here
+    QString lastSentence;         // the description: a screen reader reads it on landing here
+    QPointer<QWidget> announcer;  // made when first needed
     const std::vector<QPointer<QWidget>> cells;  // row by row
     const int columns;
 
@@ -46,8 +47,6 @@ class GridWidget : public QWidget {
     void keyReleaseEvent(QKeyEvent* event) override { event->ignore(); }
 };
 
-// The grid has no meta-object of its own (nothing here needs moc), so it is told apart from the
-// window's other children by its C++ type.
 // Speaks for the window: a screen reader speaks a notification that comes into view. It has no
 // size, so nobody sees it and no review of the screen reads it.
 class AnnouncerWidget : public QWidget {
@@ -59,9 +58,15 @@ class AnnouncerWidget : public QWidget {
     }
 };
 
+// The grid has no meta-object of its own (nothing here needs moc), so it is told apart from the
+// window's other children by its C++ type. Once set up it is the window's focus proxy, found
+// without a look through all the children.
 GridWidget* GridOf(const QWidget* window) {
     if (window == nullptr) {
         return nullptr;
+    }
+    if (auto* grid = dynamic_cast<GridWidget*>(window->focusProxy())) {
+        return grid;
     }
     for (QObject* child : window->children()) {
         if (auto* grid = dynamic_cast<GridWidget*>(child)) {
@@ -94,6 +99,24 @@ bool IsCovered(const QWidget* widget) {
     }
     return false;
 }
+
+// A control of the program. A label with an accessible name makes it from its text only when a
+// screen reader asks.
+class ControlAccessible : public QAccessibleWidget {
+  public:
+    ControlAccessible(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+    QString text(QAccessible::Text type) const override {
+        if (type == QAccessible::Name) {
+            if (const auto* label = dynamic_cast<const LabelWidget*>(widget())) {
+                if (QString name = label->AccessibleName(); !name.isEmpty()) {
+                    return name;
+                }
+            }
+        }
+        return QAccessibleWidget::text(type);
+    }
+};
 
 // The window: its children as Qt lists them, except the cells, which the grid holds.
 class WindowAccessible : public QAccessibleWidget {
@@ -206,11 +229,11 @@ constexpr int kCellTextLength = 32;
 
 // A cell also offers its name as text: a review of the screen reads text anew each time, while
 // it keeps a plain name as it was when the review began, and so would read the board as it was.
-class CellAccessible : public QAccessibleWidget,
+class CellAccessible : public ControlAccessible,
                        public QAccessibleTableCellInterface,
                        public QAccessibleTextInterface {
   public:
-    explicit CellAccessible(QWidget* cell) : QAccessibleWidget(cell, QAccessible::Cell) {}
+    explicit CellAccessible(QWidget* cell) : ControlAccessible(cell, QAccessible::Cell) {}
 
     void* interface_cast(QAccessible::InterfaceType type) override {
         if (type == QAccessible::TableCellInterface) {
@@ -219,7 +242,7 @@ class CellAccessible : public QAccessibleWidget,
         if (type == QAccessible::TextInterface) {
             return static_cast<QAccessibleTextInterface*>(this);
         }
-        return QAccessibleWidget::interface_cast(type);
+        return ControlAccessible::interface_cast(type);
     }
 
     QAccessibleInterface* parent() const override { return table(); }
@@ -237,7 +260,7 @@ class CellAccessible : public QAccessibleWidget,
 
     // The text interface: read-only text without a caret or selection, every character of which
     // covers the whole cell.
-    using QAccessibleWidget::text;
+    using ControlAccessible::text;
     QString text(int startOffset, int endOffset) const override {
         const QString all = Text();
         const auto start = std::clamp<qsizetype>(startOffset, 0, all.size());
@@ -280,13 +303,13 @@ class CellAccessible : public QAccessibleWidget,
 };
 
 // Any other control keeps Qt's own interface, but reads as not showing while it is covered.
-class CoverableAccessible : public QAccessibleWidget {
+class CoverableAccessible : public ControlAccessible {
   public:
     CoverableAccessible(QWidget* widget, QAccessible::Role role)
-        : QAccessibleWidget(widget, role) {}
+        : ControlAccessible(widget, role) {}
 
     QAccessible::State state() const override {
-        QAccessible::State state = QAccessibleWidget::state();
+        QAccessible::State state = ControlAccessible::state();
         if (IsCovered(widget())) {
             state.invisible = true;
         }
@@ -342,6 +365,20 @@ class FocusRepeater : public QAccessible::ActivationObserver {
 
 }  // namespace
 
+void SetAccessibleName(ControlRef ref, std::string_view name) {
+    ControlKind kind = ControlKind::kLabel;
+    QWidget* widget = WidgetOf(ref, &kind);
+    if (ref.control == 0 || kind != ControlKind::kLabel) {
+        widget->setAccessibleName(ToQString(name));
+        return;
+    }
+    static_cast<LabelWidget*>(widget)->SetAccessiblePrefix(ToQString(name));
+    if (dynamic_cast<ControlAccessible*>(QAccessible::queryAccessibleInterface(widget)) ==
+        nullptr) {
+        Replace(widget, new ControlAccessible(widget, QAccessible::Client));
+    }
+}
+
 void SetAccessibleGrid(ControlRef window, std::string_view name, std::span<const ControlRef> cells,
                        int columns) {
     QWidget* windowWidget = WidgetOf(ControlRef{window.window, 0});
@@ -357,6 +394,14 @@ void SetAccessibleGrid(ControlRef window, std::string_view name, std::span<const
     }
     auto* grid = new GridWidget(windowWidget, ToQString(name), std::move(cellWidgets), columns);
     grid->setGeometry(area);
+    // Beneath the cells, not over them: with any widget above it, even one that paints nothing,
+    // a cell is no longer repainted on its own but through the whole window's tree.
+    for (QObject* child : windowWidget->children()) {
+        if (grid->IndexOf(qobject_cast<QWidget*>(child)) >= 0) {
+            grid->stackUnder(static_cast<QWidget*>(child));
+            break;
+        }
+    }
     grid->show();
     Replace(windowWidget, new WindowAccessible(windowWidget));
     Replace(grid, new GridAccessible(grid));
@@ -392,22 +437,19 @@ void Announce(ControlRef window, std::string_view sentence) {
     }
     // What a reader hears on landing on the grid: the last sentence, the first game's at start.
     grid->lastSentence = ToQString(sentence);
-    if (!windowWidget->isVisible()) {
+    // With no screen reader listening, the notification would go to nobody.
+    if (!windowWidget->isVisible() || !QAccessible::isActive()) {
         return;
     }
     // Qt 6.4 tells a screen reader of a changed name or description without the new text, so
     // neither is spoken. A notification that comes into view is: it is shown anew each time.
-    AnnouncerWidget* announcer = nullptr;
-    for (QObject* child : windowWidget->children()) {
-        announcer = announcer != nullptr ? announcer : dynamic_cast<AnnouncerWidget*>(child);
+    if (grid->announcer == nullptr) {
+        grid->announcer = new AnnouncerWidget(windowWidget);
+        Replace(grid->announcer, new AnnouncerAccessible(grid->announcer));
     }
-    if (announcer == nullptr) {
-        announcer = new AnnouncerWidget(windowWidget);
-        Replace(announcer, new AnnouncerAccessible(announcer));
-    }
-    announcer->hide();
-    announcer->setAccessibleName(ToQString(sentence));
-    announcer->show();
+    grid->announcer->hide();
+    grid->announcer->setAccessibleName(grid->lastSentence);
+    grid->announcer->show();
 }
 
 }  // namespace tk

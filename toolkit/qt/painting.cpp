@@ -121,13 +121,27 @@ void LabelWidget::paintEvent(QPaintEvent*) {
     painter.setPen(ToQColor(textColour, palette()));
     const int flags = alignment | (wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
     // A single line wider than the label is drawn in a smaller size of the same font.
-    const int advance = wordWrap ? 0 : fontMetrics().horizontalAdvance(text);
+    const int advance = wordWrap ? 0 : TextAdvance();
     if (advance > width() && width() > 0 && font().pixelSize() > 0) {
         QFont smaller = font();
         smaller.setPixelSize(FittedTextSize(font().pixelSize(), width(), advance));
         painter.setFont(smaller);
     }
     painter.drawText(rect(), flags, text);
+}
+
+int LabelWidget::TextAdvance() {
+    // A label whose text changes without end (a clock, say) would keep every text it ever had.
+    constexpr qsizetype kMostAdvancesKept = 64;
+    if (const auto known = advances_.constFind(text); known != advances_.constEnd()) {
+        return *known;
+    }
+    if (advances_.size() >= kMostAdvancesKept) {
+        advances_.clear();
+    }
+    const int advance = fontMetrics().horizontalAdvance(text);
+    advances_.insert(text, advance);
+    return advance;
 }
 
 }  // namespace tk::detail

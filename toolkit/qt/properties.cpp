@@ -159,16 +159,6 @@ std::string ReadText(ControlRef ref, Prop property) {
     return static_cast<ButtonWidget*>(widget)->text().toStdString();
 }
 
-void SetAccessibleName(ControlRef ref, std::string_view name) {
-    ControlKind kind = ControlKind::kLabel;
-    QWidget* widget = WidgetOf(ref, &kind);
-    if (ref.control != 0 && kind == ControlKind::kLabel) {
-        static_cast<LabelWidget*>(widget)->SetAccessiblePrefix(ToQString(name));
-    } else {
-        widget->setAccessibleName(ToQString(name));
-    }
-}
-
 void MoveControl(ControlRef ref, int left, int top) {
     if (ref.control == 0) {
         QWidget* window = WidgetOf(ref);

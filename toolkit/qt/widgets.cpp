@@ -6,10 +6,10 @@
 #include "toolkit/qt/registry.h"
 #include "toolkit/qt/x11.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-
 
 namespace tk::detail {
 
@@ -156,24 +156,43 @@ LabelWidget::LabelWidget(QWidget* parent, const EventHandlers& handlers)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+bool LabelWidget::event(QEvent* event) {
+    // A new font, or a screen of another resolution, gives every text a new width.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::ScreenChangeInternal) {
+        advances_.clear();
+    }
+    return QWidget::event(event);
+}
+
 void LabelWidget::SetText(const QString& newText) {
     // Every write repaints; only a new text is news to a screen reader.
     if (newText != text) {
         text = newText;
-        UpdateAccessibleName();
+        if (!accessiblePrefix_.isEmpty()) {
+            NameChanged();
+        }
     }
     update();
 }
 
 void LabelWidget::SetAccessiblePrefix(const QString& prefix) {
     accessiblePrefix_ = prefix;
-    UpdateAccessibleName();
+    NameChanged();
 }
 
-void LabelWidget::UpdateAccessibleName() {
-    if (!accessiblePrefix_.isEmpty()) {
-        setAccessibleName(accessiblePrefix_ + QStringLiteral(": ") +
-                          (text.isEmpty() ? QStringLiteral("empty") : text));
+QString LabelWidget::AccessibleName() const {
+    if (accessiblePrefix_.isEmpty()) {
+        return {};
+    }
+    return accessiblePrefix_ + QStringLiteral(": ") +
+           (text.isEmpty() ? QStringLiteral("empty") : text);
+}
+
+void LabelWidget::NameChanged() {
+    // Qt would look the label's accessible object up for the event even with nobody to tell.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
     }
 }
 

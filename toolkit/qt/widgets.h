@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFont>
+#include <QHash>
 #include <QPainter>
 #include <QPoint>
 #include <QPushButton>
@@ -92,17 +93,27 @@ class LabelWidget : public QWidget {
     void SetText(const QString& newText);
     // A screen reader hears the prefix, then the text or "empty".
     void SetAccessiblePrefix(const QString& prefix);
+    // The name a screen reader hears: made when asked, so that a new text costs nothing while no
+    // screen reader listens. Empty for a label without a prefix.
+    QString AccessibleName() const;
 
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
-    void UpdateAccessibleName();
+    // Tells a listening screen reader that the name changed.
+    void NameChanged();
+    // How wide the text is on one line in the label's font.
+    int TextAdvance();
 
     QString accessiblePrefix_;
+    // The widths of the texts the label showed lately. A tile shows the same few values over and
+    // over, and measuring a text means shaping it again, as much work as drawing it.
+    QHash<QString, int> advances_;
 };
 
 class ButtonWidget : public QPushButton {
