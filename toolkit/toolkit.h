@@ -243,7 +243,8 @@ void MoveControl(ControlRef ref, int left, int top);
 // by "empty" while it has none, so a screen reader always reads what it shows.
 void SetAccessibleName(ControlRef ref, std::string_view name);
 
-// ---- Screen readers (qt/accessibility.cpp, win32/accessibility.cpp) ----
+// ---- Screen readers ----
+// (qt/accessibility.cpp, qt/accessible_objects.cpp, win32/accessibility.cpp)
 
 // Shows the cells, given row by row with `columns` to a row, to assistive technology as one table
 // of the window, named as given, which holds the window's keyboard focus from then on: a screen
