@@ -5,14 +5,19 @@
 namespace tk::detail {
 namespace {
 
+// Whether the physical button that acts as the left one is down now, not as the messages read so
+// far say: for the left-handed the system swaps them.
+bool LeftButtonDownNow() {
+    return GetAsyncKeyState(GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON) < 0;
+}
+
 // Hands the rest of a drag to the system (or the window manager under it), as a press on a title
 // bar would, from the pointer's place at. Only while the button is down now: the queued state
 // says down for a press whose release already came, and a move started then waits for a release
-// that never comes. The live state is the physical button's, hence the left-handed swap.
+// that never comes.
 void HandOverMove(HWND window, ScreenPoint at) {
-    const int button = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
     ReleaseCapture();
-    if (GetAsyncKeyState(button) >= 0) {
+    if (!LeftButtonDownNow()) {
         return;
     }
     SendMessageW(window, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(at.x, at.y));
@@ -27,8 +32,19 @@ void PressToDrag(HWND pressed, WindowEntry& window, ScreenPoint at) {
 
 // Once the press becomes a drag, the window first goes as far as the pointer went, so that it
 // stays under the pointer where it was grabbed, and the system moves it on.
+// A motion can say the button is down and yet come after its release: under Wine a double click
+// then a quick move brought one at the pointer's later place while the release waited in the
+// queue behind it. The button is up then while the messages read so far still say down; such a
+// motion ends the press instead of moving the window all the way the pointer went since.
 void DragMotion(WindowEntry& window, WPARAM keys, ScreenPoint at) {
-    if ((keys & MK_LBUTTON) == 0 || !window.drag.Moved(at)) {
+    if ((keys & MK_LBUTTON) == 0) {
+        return;
+    }
+    if (!LeftButtonDownNow() && GetKeyState(VK_LBUTTON) < 0) {
+        window.drag.Reset();
+        return;
+    }
+    if (!window.drag.Moved(at)) {
         return;
     }
     const ScreenPoint travel = window.drag.Travel(at);
