@@ -215,11 +215,7 @@ class Fuzz:
             # The right click comes while the window still fades in.
             s.start_window()
         else:
-            # Under openbox and Wine the window now and then jumps to the screen's corner just
-            # after it appeared (Wine then names that corner as the place it asked for). Where
-            # it opens is not this test's business, and each event here takes the window's
-            # place anew, so the board is read where the window is.
-            s.start_game(follow_window=True)
+            s.start_game()
         if start_early:
             self.note("right click while the window fades in")
             self.check_end(self.right_click_tile())
