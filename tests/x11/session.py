@@ -128,10 +128,8 @@ class Session:
         self.origin = self.geometry()[:2]
         return self.window
 
-    def start_game(self, prefix=(), timeout=REACT_TIMEOUT, follow_window=False):
-        """Starts the game and waits until its board can be read. follow_window: the board is
-        read wherever the window is at the time, for a test to which its place does not matter;
-        otherwise where it first appeared."""
+    def start_game(self, prefix=(), timeout=REACT_TIMEOUT):
+        """Starts the game and waits until its board can be read."""
         if self.windows_build:
             timeout = max(timeout, WINE_START_TIMEOUT)
         self.start_window(prefix, timeout)
@@ -139,14 +137,8 @@ class Session:
         # screenshot shows is what the player sees.
         self.wait_for(lambda: self.opacity() == 0xFFFFFFFF,
                       "the window did not become fully opaque", timeout)
-
-        def board():
-            if follow_window:
-                self.origin = self.geometry()[:2]
-            return self.read_stable_board()
-
         try:
-            self.board = self.wait_for(board, "", timeout)
+            self.board = self.wait_for(self.read_stable_board, "", timeout)
         except TestFailure:
             raise TestFailure(f"the board could not be read: {self.place_report()}") from None
         return self.window
@@ -155,8 +147,10 @@ class Session:
         """Where the board was read against where the window is now, and what the game printed,
         for a failure to read it."""
         now = self.geometry() if self._find_window() == self.window else "gone"
-        return (f"read with the window's corner at {self.origin}; the window is at {now} now; "
-                f"the game printed: {self.game_stderr()!r}")
+        return (f"read with the window's corner at {self.origin}; the window is at {now} now, "
+                f"on a screen of {self.screen}, the pointer at "
+                f"{self.xdotool('getmouselocation').strip()}; the game printed: "
+                f"{self.game_stderr()!r}")
 
     def _log(self, name):
         f = open(os.path.join(self.tmp, name), "wb")
