@@ -137,8 +137,20 @@ class Session:
         # screenshot shows is what the player sees.
         self.wait_for(lambda: self.opacity() == 0xFFFFFFFF,
                       "the window did not become fully opaque", timeout)
-        self.board = self.wait_for(self.read_stable_board, "the board could not be read", timeout)
+        try:
+            self.board = self.wait_for(self.read_stable_board, "", timeout)
+        except TestFailure:
+            raise TestFailure(f"the board could not be read: {self.place_report()}") from None
         return self.window
+
+    def place_report(self):
+        """Where the board was read against where the window is now, and what the game printed,
+        for a failure to read it."""
+        now = self.geometry() if self._find_window() == self.window else "gone"
+        return (f"read with the window's corner at {self.origin}; the window is at {now} now, "
+                f"on a screen of {self.screen}, the pointer at "
+                f"{self.xdotool('getmouselocation').strip()}; the game printed: "
+                f"{self.game_stderr()!r}")
 
     def _log(self, name):
         f = open(os.path.join(self.tmp, name), "wb")
