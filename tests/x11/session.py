@@ -116,6 +116,11 @@ class Session:
             # Wine's first program on a new X display sets up its side of it, which takes a few
             # seconds more on a loaded machine.
             timeout = max(timeout, WINE_START_TIMEOUT)
+        if self.wm is not None and self.game is not None and self.game.poll() is not None:
+            # A game before this one may have left requests the window manager has not handled
+            # yet: the X server hands the next program the same window ids, and a late request
+            # for the old window would then move or size the new one.
+            self.window_manager_caught_up()
         self.start_program(prefix)
 
         def window_or_exit():
@@ -223,6 +228,15 @@ class Session:
     def geometry(self, window=None):
         """(left, top, width, height) of the window on the screen, as xwininfo reports it."""
         return xwininfo_geometry(self.x("xwininfo", "-id", str(window or self.window)))
+
+    def window_manager_caught_up(self):
+        """Waits until the window manager has handled everything sent to it so far: it handles
+        requests in order, and shows that it got to this one by a property it sets on the root
+        window. The request shows the desktop, then not; with no game window up, nothing moves."""
+        for state, value in (("on", "1"), ("off", "0")):
+            self.x("wmctrl", "-k", state)
+            self.wait_for(lambda: self.x("xprop", "-root", "_NET_SHOWING_DESKTOP").strip()
+                          .endswith(f"= {value}"), "the window manager did not answer a request")
 
     def prop(self, name, window=None):
         """The text xprop prints for one property, or None if the window lacks it."""

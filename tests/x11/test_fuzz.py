@@ -1,13 +1,16 @@
 """Random play against the real game, with and without a window manager: a seeded stream of keys (moves, other keys, with modifiers), left clicks, double clicks, drags, right clicks on the background (during a drag too), and right presses released off tiles or begun off them; none of these ends the game. Every right click on a tile then folds the window to its centre and ends the game with exit code 0. QUILLOMAR_X11_SEED replays a run; QUILLOMAR_FUZZ_ROUNDS and QUILLOMAR_FUZZ_EVENTS make it a soak."""
 
+import contextlib
 import os
 import random
+import sys
 import time
 
 import xvfb
 from layout import TILE_ORIGINS, TILE_SIZE, WINDOW_SIZE
 from runner import TestFailure, check, log, run_cases, seed_from_env
 from session import Session
+from wine import WineSession
 
 QUESTION_TITLE = "温馨提示!"
 # A game started afresh per round, each with up to this many events before its right click.
@@ -234,11 +237,17 @@ class Fuzz:
         self.check_end(self.right_click_tile())
 
 
-def fuzz(window_manager):
+def fuzz(window_manager, wine_session=None):
+    """wine_session: for a Windows build, a Windows session of the test's own, whose desktop is
+    brought up on the case's screen."""
     def case(binary):
         rng = random.Random(seed_from_env())
+        game_env = wine_session.game_env() if wine_session else None
         # One X session for all rounds, a new game in each.
-        with Session(binary, window_manager=window_manager) as s:
+        with Session(binary, window_manager=window_manager, game_env=game_env) as s, \
+                contextlib.ExitStack() as wine_desktop:
+            if wine_session:
+                wine_desktop.enter_context(wine_session.desktop(s.display))
             for number in range(ROUNDS):
                 game = Fuzz(s, rng)
                 try:
@@ -249,7 +258,14 @@ def fuzz(window_manager):
 
 
 if __name__ == "__main__":
-    run_cases([
-        ("random play ended by a right click, without a window manager", fuzz(False)),
-        ("random play ended by a right click, under openbox", fuzz(True)),
-    ])
+    with contextlib.ExitStack() as stack:
+        # Wine takes the screen, and whether a window manager runs, from the display its desktop
+        # process started on, which in the shared session is another display than the game's. So
+        # a Windows build gets a session of the test's own, whose desktop comes up on each case's
+        # screen, as on a Windows machine; being alone on its server, it runs beside the others.
+        own = stack.enter_context(WineSession()) if sys.argv[-1].lower().endswith(".exe") else None
+        run_cases([
+            ("random play ended by a right click, without a window manager",
+             fuzz(False, wine_session=own)),
+            ("random play ended by a right click, under openbox", fuzz(True, wine_session=own)),
+        ])
