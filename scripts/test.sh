@@ -32,7 +32,7 @@ suite build-test -LE long --
 # and the ZIP (windows_package_test), and the installer, installed, played from its Start-menu
 # shortcut and uninstalled under Wine (x11_windows_installer). The random play is shorter here:
 # every key costs Wine a few milliseconds more. The tests that make a Wine session of their own
-# (x11_drag, x11_small_screen, x11_windows_dpi) run beside the others.
+# (x11_drag, x11_small_screen, x11_fuzz, x11_windows_dpi) run beside the others.
 windows_start=$SECONDS
 echo "== build-windows"
 # Built without optimisation or debug information (build type None), the quickest to build: the
