@@ -543,6 +543,29 @@ int PaintsAfter(ControlRef label, Step step) {
     return tk::testing::PaintCount(label) - before;
 }
 
+// A text too wide for its label is drawn smaller in that label's font, whatever another label in
+// another font learnt of the same text's width.
+TEST_F(Toolkit, ATextIsFittedInItsOwnLabelsFont) {
+    constexpr const char* kWide = "88888";
+    tk::WriteProperty(background, Prop::kText, kWide);
+    ASSERT_FALSE(tk::testing::Grab(background).empty());  // it fits there, in the plain font
+    tk::WriteProperty(tile, Prop::kVisible, 1);
+    tk::WriteProperty(tile, Prop::kText, kWide);
+    const std::vector<tk::Colour> pixels = tk::testing::Grab(tile);
+    const int width = tk::ReadProperty(tile, Prop::kWidth);
+    ASSERT_EQ(pixels.size(),
+              static_cast<std::size_t>(width * tk::ReadProperty(tile, Prop::kHeight)));
+    bool inked = false;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        if (pixels[i] == tk::Rgb(0, 136, 255)) {
+            inked = true;
+            const auto column = static_cast<int>(i % width);
+            ASSERT_TRUE(column > 0 && column < width - 1) << "the text reaches the tile's edge";
+        }
+    }
+    EXPECT_TRUE(inked);
+}
+
 // Every write repaints the label, the same value again too: writes before a paint may share it,
 // but none after it is lost, and neither are those made while the label was hidden.
 TEST_F(Toolkit, EveryWriteToALabelRepaintsIt) {

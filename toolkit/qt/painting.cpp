@@ -3,6 +3,7 @@
 #include "toolkit/label_text.h"
 #include "toolkit/qt/widgets.h"
 
+#include <QHash>
 #include <QPainter>
 
 #include <algorithm>
@@ -17,6 +18,26 @@ constexpr std::pair<int, int> kCharacterPerCell{4, 5};
 // The weights Qt takes, as CSS numbers them.
 constexpr int kLightest = 1;
 constexpr int kHeaviest = 1000;
+
+// A text's width in a font at a screen resolution. The 16 tiles share one font and show the same
+// few values over and over, so one cache serves every label: measuring a text means shaping it
+// again, as much work as drawing it.
+struct AdvanceKey {
+    QFont font;
+    int dpi;
+    QString text;
+
+    bool operator==(const AdvanceKey&) const = default;
+};
+
+size_t qHash(const AdvanceKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.font, key.dpi, key.text);
+}
+
+QHash<AdvanceKey, int>& Advances() {
+    static QHash<AdvanceKey, int> advances;
+    return advances;
+}
 
 }  // namespace
 
@@ -132,15 +153,17 @@ void LabelWidget::paintEvent(QPaintEvent*) {
 
 int LabelWidget::TextAdvance() {
     // A label whose text changes without end (a clock, say) would keep every text it ever had.
-    constexpr qsizetype kMostAdvancesKept = 64;
-    if (const auto known = advances_.constFind(text); known != advances_.constEnd()) {
+    constexpr qsizetype kMostAdvancesKept = 256;
+    QHash<AdvanceKey, int>& advances = Advances();
+    AdvanceKey key{font(), logicalDpiY(), text};
+    if (const auto known = advances.constFind(key); known != advances.constEnd()) {
         return *known;
     }
-    if (advances_.size() >= kMostAdvancesKept) {
-        advances_.clear();
+    if (advances.size() >= kMostAdvancesKept) {
+        advances.clear();
     }
     const int advance = fontMetrics().horizontalAdvance(text);
-    advances_.insert(text, advance);
+    advances.insert(std::move(key), advance);
     return advance;
 }
 

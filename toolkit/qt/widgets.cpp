@@ -156,14 +156,6 @@ LabelWidget::LabelWidget(QWidget* parent, const EventHandlers& handlers)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-bool LabelWidget::event(QEvent* event) {
-    // A new font, or a screen of another resolution, gives every text a new width.
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::ScreenChangeInternal) {
-        advances_.clear();
-    }
-    return QWidget::event(event);
-}
-
 void LabelWidget::SetText(const QString& newText) {
     // Every write repaints; only a new text is news to a screen reader.
     if (newText != text) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QFont>
-#include <QHash>
 #include <QPainter>
 #include <QPoint>
 #include <QPushButton>
@@ -98,7 +97,6 @@ class LabelWidget : public QWidget {
     QString AccessibleName() const;
 
   protected:
-    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -111,9 +109,6 @@ class LabelWidget : public QWidget {
     int TextAdvance();
 
     QString accessiblePrefix_;
-    // The widths of the texts the label showed lately. A tile shows the same few values over and
-    // over, and measuring a text means shaping it again, as much work as drawing it.
-    QHash<QString, int> advances_;
 };
 
 class ButtonWidget : public QPushButton {
