@@ -172,7 +172,7 @@ void KeyToFrame(benchmark::State& state, const Side& side, const std::string& pl
     state.counters["median_us"] = Quantile(rounds, 0.5) * 1e3;
     state.counters["p90_us"] = Quantile(rounds, 0.9) * 1e3;
     state.counters["max_us"] = Quantile(rounds, 1.0) * 1e3;
-    // Only the game fades in: from process start until its window is fully opaque.
+    // From process start until the window is fully opaque; the rounds start then.
     if (const auto opaque = samples.values.find("opaque_ms"); opaque != samples.values.end()) {
         state.counters["opaque_ms"] = Quantile(opaque->second, 0.5);
     }

@@ -1,16 +1,20 @@
 // The floor that the game's figures are divided by: the least Qt 6 Widgets program that shows what
-// the game shows, a frameless 592 x 592 window on the board colour with 16 painted 128 x 128 tiles.
-// Plainly run it just shows the window. "first-frame" reports how long the process took to paint
-// every tile once; "keys N" then repaints all 16 tiles N times, as one move of the game would.
+// the game shows, a frameless 592 x 592 window on the board colour with 16 painted 128 x 128 tiles,
+// fading in as the game's does. Plainly run it just shows the window. "first-frame" reports how
+// long the process took to paint every tile once; "keys N" then waits for the fade-in to end, as
+// the game's probe does, and repaints all 16 tiles N times, as one move of the game would.
 #include <QApplication>
 #include <QPainter>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "bench/floor_form.h"
 #include "bench/probe_support.h"
@@ -19,6 +23,11 @@ namespace {
 
 using bench::kTiles;
 using bench::Paints;
+
+// The game's fade-in: nearly transparent when shown, then 5 more every 10 ms until opaque.
+constexpr int kStartAlpha = 2;
+constexpr int kAlphaStep = 5;
+constexpr int kFadeMs = 10;
 
 // A tile paints its colour over its whole area, then its text centred in the window's font.
 class Tile : public QWidget {
@@ -88,6 +97,17 @@ int main(int argc, char** argv) {
     tiles[0]->fill = QColor(238, 228, 218);
     tiles[9]->text = "4";
     tiles[9]->fill = QColor(236, 224, 200);
+    int alpha = kStartAlpha;
+    window.setWindowOpacity(alpha / 255.0);
+    QTimer fade;
+    QObject::connect(&fade, &QTimer::timeout, [&] {
+        alpha = std::min(alpha + kAlphaStep, 255);
+        window.setWindowOpacity(alpha / 255.0);
+        if (alpha == 255) {
+            fade.stop();
+        }
+    });
+    fade.start(kFadeMs);
     window.show();
     if (argc < 2) {
         return QApplication::exec();
@@ -101,6 +121,18 @@ int main(int argc, char** argv) {
     bench::ReportStart(times);
 
     if (std::strcmp(argv[1], "keys") == 0 && argc > 2) {
+        // As the game's probe does, the rounds start once the fade-in has ended. A machine that
+        // has idled this long runs the next rounds more slowly, so both sides must wait alike.
+        const std::int64_t deadline = bench::MonotonicNs() + 10'000'000'000;
+        while (alpha < 255) {
+            if (bench::MonotonicNs() > deadline) {
+                std::fputs("floor_window: the fade-in never finished\n", stderr);
+                return 2;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        bench::Report("opaque_ms", static_cast<double>(bench::MonotonicNs() - times.started) / 1e6);
         // Each round writes a text and a colour into every tile, as the game's Render does; ten
         // of the sixteen get a value, about as many as the game's board holds in its key rounds.
         static const QColor kFills[] = {{238, 228, 218}, {236, 224, 200}, {242, 177, 121},
