@@ -2,12 +2,14 @@
 // Win32 floor program, each in child processes. Start-up is process creation to the first complete
 // frame; a key is its release to all 16 tiles repainted. The run is a series of rounds, each
 // measuring both sides back to back (which goes first alternates), and each round gives one ratio
-// per figure: a slow spell of the machine falls on both sides of a ratio alike. Prints the medians
-// of both sides, the median of the rounds' ratios and their spread. Other programs' load only ever
-// adds time, in spells shorter than a round, so the fastest figures are printed too: the fastest
-// start of each side over all rounds, and each round's fastest key, as ratios like the medians. A
-// plain timing program: Google Benchmark has no Windows build here. Speaks Win32 directly to start
-// the children, as no part of the game.
+// per figure: a slow spell of the machine falls on both sides of a ratio alike. A start varies far
+// more than a key, so a round starts each side several times, taking turns, and sets the medians
+// against each other. An unmeasured round comes first: a fresh Windows session is still starting
+// its own services. Prints the medians of both sides, the median of the rounds' ratios and their
+// spread. Other programs' load only ever adds time, in spells shorter than a round, so the fastest
+// figures are printed too: the fastest start of each side over all rounds, and each round's
+// fastest key, as ratios like the medians. A plain timing program: Google Benchmark has no Windows
+// build here. Speaks Win32 directly to start the children, as no part of the game.
 #ifndef UNICODE
 #define UNICODE
 #endif
@@ -26,6 +28,7 @@
 namespace {
 
 constexpr int kRounds = 15;
+constexpr int kStartsPerRound = 3;
 constexpr int kKeysPerRound = 40;
 
 using Figures = std::multimap<std::string, double>;
@@ -127,15 +130,19 @@ void Row(const char* what, const Figure& figure) {
         Quantile(figure.ratios, 1));
 }
 
-// One side's figures for one round: its start-up, and the median and the fastest of its keys.
-bool Measure(const std::wstring& program, double& startup, double& key, double& fastestKey) {
+// One side's start-up, or 0 when its probe did not report it.
+double Start(const std::wstring& program) {
     const std::vector<double> first = All(RunProbe(program, L"first-frame"), "first_frame_ms");
+    return first.empty() ? 0 : first.front();
+}
+
+// One side's keys for one round: the median and the fastest, false when its probe did not report.
+bool Keys(const std::wstring& program, double& key, double& fastestKey) {
     const std::vector<double> keys =
         All(RunProbe(program, L"keys " + std::to_wstring(kKeysPerRound)), "round_ms");
-    if (first.empty() || keys.empty()) {
+    if (keys.empty()) {
         return false;
     }
-    startup = first.front();
     key = Median(keys);
     fastestKey = Quantile(keys, 0);
     return true;
@@ -149,35 +156,44 @@ int main() {
     Figure startup;
     Figure key;
     Figure fastestKey;
-    for (int round = 0; round < kRounds; ++round) {
-        double gameStart = 0;
-        double gameKey = 0;
-        double gameFastest = 0;
-        double floorStart = 0;
-        double floorKey = 0;
-        double floorFastest = 0;
+    std::vector<double> gameStarts;
+    std::vector<double> floorStarts;
+    for (int round = -1; round < kRounds; ++round) {
         // Whichever side goes second finds the system's caches warmer; each goes first in turn.
         const bool gameFirst = round % 2 == 0;
-        const auto measureGame = [&] { return Measure(game, gameStart, gameKey, gameFastest); };
-        const auto measureFloor = [&] {
-            return Measure(floor, floorStart, floorKey, floorFastest);
+        const std::wstring& first = gameFirst ? game : floor;
+        const std::wstring& second = gameFirst ? floor : game;
+        std::vector<double> starts[2];
+        for (int run = 0; run < kStartsPerRound; ++run) {
+            starts[0].push_back(Start(first));
+            starts[1].push_back(Start(second));
+        }
+        double keys[2] = {};
+        double fastest[2] = {};
+        const bool keyed = Keys(first, keys[0], fastest[0]) && Keys(second, keys[1], fastest[1]);
+        const auto reported = [](const std::vector<double>& values) {
+            return std::find(values.begin(), values.end(), 0.0) == values.end();
         };
-        const bool measured =
-            gameFirst ? measureGame() && measureFloor() : measureFloor() && measureGame();
-        if (!measured) {
+        if (!keyed || !reported(starts[0]) || !reported(starts[1])) {
             std::fprintf(stderr, "win32_bench: a probe did not report its figures\n");
             return 1;
         }
-        startup.Add(gameStart, floorStart);
-        key.Add(gameKey, floorKey);
-        fastestKey.Add(gameFastest, floorFastest);
+        if (round < 0) {
+            continue;  // the warm-up
+        }
+        const int g = gameFirst ? 0 : 1;
+        startup.Add(Median(starts[g]), Median(starts[1 - g]));
+        key.Add(keys[g], keys[1 - g]);
+        fastestKey.Add(fastest[g], fastest[1 - g]);
+        gameStarts.insert(gameStarts.end(), starts[g].begin(), starts[g].end());
+        floorStarts.insert(floorStarts.end(), starts[1 - g].begin(), starts[1 - g].end());
     }
-    std::printf("medians of %d rounds, each one start and %d keys per side\n", kRounds,
-                kKeysPerRound);
+    std::printf("medians of %d rounds, each %d starts and %d keys per side\n", kRounds,
+                kStartsPerRound, kKeysPerRound);
     Row("start to first complete frame", startup);
     Row("key release to 16 tiles repainted", key);
-    const double gameStart = Quantile(startup.game, 0);
-    const double floorStart = Quantile(startup.floor, 0);
+    const double gameStart = Quantile(gameStarts, 0);
+    const double floorStart = Quantile(floorStarts, 0);
     std::printf("fastest start of all rounds        game %8.2f ms  floor %8.2f ms  ratio %.2f\n",
                 gameStart, floorStart, gameStart / floorStart);
     Row("fastest key of each round", fastestKey);
