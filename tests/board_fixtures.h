@@ -64,7 +64,7 @@ inline std::string Show(const Grid& grid) {
     for (const auto& row : grid) {
         text += "\n ";
         for (std::int32_t value : row) {
-            text += " " + std::to_string(value);
+            text.append(" ").append(std::to_string(value));
         }
     }
     return text;

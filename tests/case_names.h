@@ -36,7 +36,7 @@ std::string CaseNameOf(const std::tuple<Parts...>& parts) {
     std::string name;
     std::apply(
         [&name](const auto&... part) {
-            ((name += (name.empty() ? "" : "_") + CaseNameOf(part)), ...);
+            (name.append(name.empty() ? "" : "_").append(CaseNameOf(part)), ...);
         },
         parts);
     return name;
