@@ -7,6 +7,7 @@
 #include "toolkit/qt/x11.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -98,6 +99,16 @@ void WindowWidget::changeEvent(QEvent* event) {
     constexpr Qt::WindowStates kFilling = Qt::WindowMaximized | Qt::WindowFullScreen;
     if (event->type() == QEvent::WindowStateChange && fixedSize_ && (windowState() & kFilling)) {
         setWindowState(windowState() & ~kFilling);
+    }
+    // A click on a window that a question blocks activates the window (the window manager does
+    // it, or Qt itself without one), and the keys would then go where the question cannot hear
+    // them: the activation is handed on to the question. Window managers that let a program
+    // activate its own windows follow (openbox); KWin, xfwm4 and sway keep the window active.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        if (QWidget* question = QApplication::activeModalWidget();
+            question != nullptr && question != this) {
+            question->activateWindow();
+        }
     }
     QWidget::changeEvent(event);
 }

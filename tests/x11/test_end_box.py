@@ -1,0 +1,117 @@
+"""The end-of-game question keeps the keyboard while it is open: a click on the board beneath it, with either button, or a drag from its margin, neither ends the game nor leaves the keys with the blocked board. Without a window manager and under openbox, on both builds."""
+
+import random
+import time
+
+from layout import TILE_ORIGINS, TILE_SIZE
+from runner import TestFailure, check, run_cases, seed_from_env
+from session import Session
+
+QUESTION_TITLE = "温馨提示!"
+MOVE_KEYS = ["Up", "Down", "Left", "Right"]
+# Each burst adds at most four tiles, and the question ends the bursts within a few hundred.
+BURSTS = 400
+
+
+def questions(s):
+    return s.search(f"^{QUESTION_TITLE}$")
+
+
+def ids(windows):
+    return ", ".join(f"{window:#x}" for window in windows) or "gone"
+
+
+def play_until_asked(s, rng):
+    """Random moves until the board is lost and the question stands over it."""
+    for _ in range(BURSTS):
+        s.xdotool("key", "--delay", "10", *(rng.choice(MOVE_KEYS) for _ in range(4)))
+        if questions(s):
+            return
+    raise TestFailure(f"no question after {BURSTS * 4} moves")
+
+
+def question_keeps_keyboard(s, what):
+    """Waits until the open question holds the X keyboard focus. Wine without a window manager
+    leaves the X focus alone and routes keys itself, so there the key that follows tells."""
+    if s.windows_build and s.wm is None:
+        return
+    try:
+        s.wait_for(lambda: s.focus() in questions(s), "")
+    except TestFailure:
+        raise TestFailure(f"after {what} the keyboard focus is on {s.focus():#x}, not on the "
+                          f"question {ids(questions(s))}, over the game's {s.window:#x}") from None
+
+
+def answer(s, key, what):
+    s.key(key)
+    try:
+        s.wait_for(lambda: not questions(s), "")
+    except TestFailure:
+        raise TestFailure(f"after {what}, {key} did not answer the question {ids(questions(s))} over "
+                          f"the game's {s.window:#x}") from None
+
+
+def point_at_tile(s):
+    """The pointer on the top-left tile, which the question does not cover. Without a window
+    manager X sends the keys to the window under the pointer once the question has closed."""
+    x, y = s.origin
+    s.xdotool("mousemove", x + TILE_ORIGINS[0] + TILE_SIZE // 2,
+              y + TILE_ORIGINS[0] + TILE_SIZE // 2)
+
+
+def click_tile(s, button):
+    point_at_tile(s)
+    s.xdotool("click", button)
+
+
+def drag_margin(s):
+    x, y = s.origin[0] + 8, s.origin[1] + 300
+    s.xdotool("mousemove", x, y)
+    s.xdotool("mousedown", 1)
+    for step in range(1, 5):
+        s.xdotool("mousemove", x + 15 * step, y + 10 * step)
+        time.sleep(0.03)
+    s.xdotool("mouseup", 1)
+
+
+# (what, action, uses the left button)
+ACTIONS = [
+    ("a left click on a tile", lambda s: click_tile(s, 1), True),
+    ("a right click on a tile", lambda s: click_tile(s, 3), False),
+    ("a left drag from the margin", drag_margin, True),
+]
+
+
+def keeps_keyboard(window_manager):
+    def case(binary):
+        rng = random.Random(seed_from_env())
+        with Session(binary, window_manager=window_manager) as s:
+            s.start_game()
+            play_until_asked(s, rng)
+            question_keeps_keyboard(s, "the question opened")
+            for what, action, left in ACTIONS:
+                if left and s.windows_build and s.wm is None:
+                    # As in the random play: Wine 8 with no window manager runs a left press's
+                    # move itself, and may end the game with an X error of its own.
+                    continue
+                action(s)
+                time.sleep(0.3)
+                check(s.game_running(), f"the game ended after {what} with the question open: "
+                      f"{s.game_stderr()}")
+                check(questions(s), f"the question closed after {what}")
+                question_keeps_keyboard(s, what)
+                # N answers No: the lost board stays, and a move key asks again.
+                answer(s, "n", what)
+                point_at_tile(s)
+                s.key("Left")
+                s.wait_for(lambda: questions(s), "a move key on the lost board asked nothing")
+                question_keeps_keyboard(s, "a move key on the lost board")
+            answer(s, "Return", "the last question")
+    return case
+
+
+if __name__ == "__main__":
+    run_cases([
+        ("the question keeps the keyboard, without a window manager", keeps_keyboard(False)),
+        ("the question keeps the keyboard, under openbox", keeps_keyboard(True)),
+    ])
