@@ -72,8 +72,11 @@ class Fuzz:
         self.s.xdotool("mousemove", min(max(x, 0), xvfb.SCREEN[0] - 1),
                        min(max(y, 0), xvfb.SCREEN[1] - 1))
 
+    def boxes(self):
+        return self.s.search(f"^{QUESTION_TITLE}$")
+
     def box_open(self):
-        return bool(self.s.search(f"^{QUESTION_TITLE}$"))
+        return bool(self.boxes())
 
     # -- events that never end the game ---------------------------------------------------------
 
@@ -134,7 +137,16 @@ class Fuzz:
 
     def answer_box(self):
         """Answers an end-of-game question, which would take the right click, with Return (a new
-        game)."""
+        game), once the question holds the keyboard: the window manager, or the game itself
+        without one, gives it the focus a moment after it shows, and a key sent before that goes
+        to the board beneath, which the question blocks. (Wine without a window manager leaves
+        the X focus alone: its keys go by the pointer, as check_focus says.)"""
+        if not (self.s.windows_build and self.s.wm is None):
+            try:
+                self.s.wait_for(lambda: not self.box_open() or self.s.focus() in self.boxes(), "")
+            except TestFailure:
+                self.fail(f"the question did not take the keyboard: the focus is on "
+                          f"{self.s.focus():#x}")
         self.note("the question is open: key Return")
         self.s.key("Return")
         self.s.wait_for(lambda: not self.box_open() or not self.s.game_running(),
