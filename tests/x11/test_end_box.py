@@ -1,4 +1,4 @@
-"""The end-of-game question keeps the keyboard while it is open: a click on the board beneath it, with either button, or a drag from its margin, neither ends the game nor leaves the keys with the blocked board. Without a window manager and under openbox, on both builds."""
+"""The end-of-game question keeps the keyboard while it is open: a click on the board beneath it, with either button, or a drag from its margin, neither ends the game nor leaves the keys with the blocked board. Once answered, the keyboard goes back to the board, wherever the pointer is. Without a window manager and under openbox, on both builds."""
 
 import random
 import time
@@ -43,17 +43,22 @@ def question_keeps_keyboard(s, what):
 
 
 def answer(s, key, what):
+    """Answers the question with the key; the keyboard then goes back to the board."""
     s.key(key)
     try:
         s.wait_for(lambda: not questions(s), "")
     except TestFailure:
         raise TestFailure(f"after {what}, {key} did not answer the question {ids(questions(s))} over "
                           f"the game's {s.window:#x}") from None
+    if not (s.windows_build and s.wm is None):
+        try:
+            s.wait_for(lambda: s.focus() == s.window, "")
+        except TestFailure:
+            s.check_focus(f"the question answered with {key} after {what}")
 
 
 def point_at_tile(s):
-    """The pointer on the top-left tile, which the question does not cover. Without a window
-    manager X sends the keys to the window under the pointer once the question has closed."""
+    """The pointer on the top-left tile, which the question does not cover."""
     x, y = s.origin
     s.xdotool("mousemove", x + TILE_ORIGINS[0] + TILE_SIZE // 2,
               y + TILE_ORIGINS[0] + TILE_SIZE // 2)
@@ -102,7 +107,10 @@ def keeps_keyboard(window_manager):
                 question_keeps_keyboard(s, what)
                 # N answers No: the lost board stays, and a move key asks again.
                 answer(s, "n", what)
-                point_at_tile(s)
+                if s.windows_build and s.wm is None:
+                    point_at_tile(s)  # Wine's keys go by the pointer there
+                else:
+                    s.xdotool("mousemove", 5, 5)  # off the window: the key goes by the focus
                 s.key("Left")
                 s.wait_for(lambda: questions(s), "a move key on the lost board asked nothing")
                 question_keeps_keyboard(s, "a move key on the lost board")

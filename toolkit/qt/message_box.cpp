@@ -45,6 +45,12 @@ int ShowMessage(std::string_view text, int flags, std::string_view title, Contro
     box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     box.setEscapeButton(yesNo ? QMessageBox::No : QMessageBox::Ok);
     box.exec();
+    // The keyboard goes back to the window the question stood over. A window manager does that
+    // itself; without one the X focus would fall to the root window, and keys would reach the
+    // window only while the pointer is over it.
+    if (parent != nullptr) {
+        parent->window()->activateWindow();
+    }
     return AnswerOf(box, yesNo ? kAnswerNo : kAnswerOk);
 }
 
