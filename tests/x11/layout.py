@@ -3,6 +3,8 @@
 import xvfb
 
 TITLE = "Quillomar_2048"
+# The end-of-game question's title.
+QUESTION_TITLE = "温馨提示!"
 WINDOW_SIZE = 592
 TILE_SIZE = 128
 TILE_GAP = 10

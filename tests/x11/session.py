@@ -8,7 +8,7 @@ import tempfile
 import time
 
 import xvfb
-from layout import TITLE
+from layout import QUESTION_TITLE, TITLE
 from rules import format_board, move, spawn_error
 from runner import TestFailure, check, log
 from screen import Image, read_board
@@ -255,11 +255,21 @@ class Session:
     def focus(self):
         return int(self.xdotool("getwindowfocus").strip())
 
+    @property
+    def keys_by_pointer(self):
+        """Wine without a window manager leaves the X focus alone: X gives the keys to the window
+        under the pointer, and Wine hands them to the window it keeps the focus on."""
+        return self.windows_build and self.wm is None
+
+    def questions(self):
+        """Ids of the end-of-game questions on the screen."""
+        return self.search(f"^{QUESTION_TITLE}$")
+
     def check_focus(self, what):
         """Checks that the game's window holds the X keyboard focus. Wine leaves the X focus to
         the window manager; without one the server keeps its default, the window under the
         pointer, and there is no focus to check."""
-        if self.windows_build and self.wm is None:
+        if self.keys_by_pointer:
             log(f"not checked under Wine without a window manager: {what}")
             return
         focus = self.focus()

@@ -11,13 +11,12 @@ import desktops
 from test_moves import MOVE_KEYS
 from test_wayland import drag_from_tile, find_window
 from test_wayland import start_game as wayland_start_game
-from layout import TILE_ORIGINS, TILE_SIZE, TITLE, WINDOW_SIZE
+from layout import QUESTION_TITLE, TILE_ORIGINS, TILE_SIZE, TITLE, WINDOW_SIZE
 from rules import count_tiles, format_board, is_lost, move
 from runner import TestFailure, check, log, run_cases, seed_from_env
 from screen import BACKGROUND
 from session import SETTLE, Session, xwininfo_geometry
 
-QUESTION_TITLE = "温馨提示!"
 # How long a drag's press is held still before the mouse moves.
 HOLD = 0.3
 WHITE = (255, 255, 255)

@@ -7,14 +7,9 @@ from layout import TILE_ORIGINS, TILE_SIZE
 from runner import TestFailure, check, run_cases, seed_from_env
 from session import Session
 
-QUESTION_TITLE = "温馨提示!"
 MOVE_KEYS = ["Up", "Down", "Left", "Right"]
 # Each burst adds at most four tiles, and the question ends the bursts within a few hundred.
 BURSTS = 400
-
-
-def questions(s):
-    return s.search(f"^{QUESTION_TITLE}$")
 
 
 def ids(windows):
@@ -25,32 +20,32 @@ def play_until_asked(s, rng):
     """Random moves until the board is lost and the question stands over it."""
     for _ in range(BURSTS):
         s.xdotool("key", "--delay", "10", *(rng.choice(MOVE_KEYS) for _ in range(4)))
-        if questions(s):
+        if s.questions():
             return
     raise TestFailure(f"no question after {BURSTS * 4} moves")
 
 
 def question_keeps_keyboard(s, what):
-    """Waits until the open question holds the X keyboard focus. Wine without a window manager
-    leaves the X focus alone and routes keys itself, so there the key that follows tells."""
-    if s.windows_build and s.wm is None:
+    """Waits until the open question holds the X keyboard focus. Where keys go by the pointer
+    there is no focus to wait for, and the key that follows tells."""
+    if s.keys_by_pointer:
         return
     try:
-        s.wait_for(lambda: s.focus() in questions(s), "")
+        s.wait_for(lambda: s.focus() in s.questions(), "")
     except TestFailure:
         raise TestFailure(f"after {what} the keyboard focus is on {s.focus():#x}, not on the "
-                          f"question {ids(questions(s))}, over the game's {s.window:#x}") from None
+                          f"question {ids(s.questions())}, over the game's {s.window:#x}") from None
 
 
 def answer(s, key, what):
     """Answers the question with the key; the keyboard then goes back to the board."""
     s.key(key)
     try:
-        s.wait_for(lambda: not questions(s), "")
+        s.wait_for(lambda: not s.questions(), "")
     except TestFailure:
-        raise TestFailure(f"after {what}, {key} did not answer the question {ids(questions(s))} over "
+        raise TestFailure(f"after {what}, {key} did not answer the question {ids(s.questions())} over "
                           f"the game's {s.window:#x}") from None
-    if not (s.windows_build and s.wm is None):
+    if not s.keys_by_pointer:
         try:
             s.wait_for(lambda: s.focus() == s.window, "")
         except TestFailure:
@@ -95,7 +90,7 @@ def keeps_keyboard(window_manager):
             play_until_asked(s, rng)
             question_keeps_keyboard(s, "the question opened")
             for what, action, left in ACTIONS:
-                if left and s.windows_build and s.wm is None:
+                if left and s.keys_by_pointer:
                     # As in the random play: Wine 8 with no window manager runs a left press's
                     # move itself, and may end the game with an X error of its own.
                     continue
@@ -103,16 +98,16 @@ def keeps_keyboard(window_manager):
                 time.sleep(0.3)
                 check(s.game_running(), f"the game ended after {what} with the question open: "
                       f"{s.game_stderr()}")
-                check(questions(s), f"the question closed after {what}")
+                check(s.questions(), f"the question closed after {what}")
                 question_keeps_keyboard(s, what)
                 # N answers No: the lost board stays, and a move key asks again.
                 answer(s, "n", what)
-                if s.windows_build and s.wm is None:
-                    point_at_tile(s)  # Wine's keys go by the pointer there
+                if s.keys_by_pointer:
+                    point_at_tile(s)
                 else:
                     s.xdotool("mousemove", 5, 5)  # off the window: the key goes by the focus
                 s.key("Left")
-                s.wait_for(lambda: questions(s), "a move key on the lost board asked nothing")
+                s.wait_for(lambda: s.questions(), "a move key on the lost board asked nothing")
                 question_keeps_keyboard(s, "a move key on the lost board")
             answer(s, "Return", "the last question")
     return case

@@ -50,7 +50,7 @@ def check_box_seen(binary, window_manager):
         check(order.index(frame_of(s, box)) > order.index(frame_of(s, main)),
               "the fatal-error box lies beneath the window that stays on top")
         # It has the keyboard: Return answers it and the program ends.
-        if s.windows_build and s.wm is None:
+        if s.keys_by_pointer:
             # Wine leaves the X focus to a window manager; without one X gives the keys to the
             # window under the pointer, and Wine hands them to the window it keeps the focus on.
             left, top, width, height = s.geometry(box)

@@ -12,7 +12,6 @@ from runner import TestFailure, check, log, run_cases, seed_from_env
 from session import Session
 from wine import WineSession
 
-QUESTION_TITLE = "温馨提示!"
 # A game started afresh per round, each with up to this many events before its right click.
 ROUNDS = int(os.environ.get("QUILLOMAR_FUZZ_ROUNDS", "3"))
 EVENTS = int(os.environ.get("QUILLOMAR_FUZZ_EVENTS", "25"))
@@ -72,11 +71,8 @@ class Fuzz:
         self.s.xdotool("mousemove", min(max(x, 0), xvfb.SCREEN[0] - 1),
                        min(max(y, 0), xvfb.SCREEN[1] - 1))
 
-    def boxes(self):
-        return self.s.search(f"^{QUESTION_TITLE}$")
-
     def box_open(self):
-        return bool(self.boxes())
+        return bool(self.s.questions())
 
     # -- events that never end the game ---------------------------------------------------------
 
@@ -141,9 +137,9 @@ class Fuzz:
         without one, gives it the focus a moment after it shows, and a key sent before that goes
         to the board beneath, which the question blocks. (Wine without a window manager leaves
         the X focus alone: its keys go by the pointer, as check_focus says.)"""
-        if not (self.s.windows_build and self.s.wm is None):
+        if not self.s.keys_by_pointer:
             try:
-                self.s.wait_for(lambda: not self.box_open() or self.s.focus() in self.boxes(), "")
+                self.s.wait_for(lambda: not self.box_open() or self.s.focus() in self.s.questions(), "")
             except TestFailure:
                 self.fail(f"the question did not take the keyboard: the focus is on "
                           f"{self.s.focus():#x}")
@@ -239,7 +235,7 @@ class Fuzz:
         # A left press moves the window. Wine 8 with no window manager runs that move itself,
         # and a click or a drag there may end the game with an X error of Wine's own (exit code
         # 1, from Xlib's default handler): no left button there.
-        if not (s.windows_build and s.wm is None):
+        if not s.keys_by_pointer:
             plain += [self.left_click, self.drag, self.right_during_drag]
         for _ in range(events):
             self.rng.choice(plain)()

@@ -50,7 +50,7 @@ def dismiss_questions(s):
     """Answers every end-of-game question still open, so the game takes the mouse again."""
     quiet = 0
     while quiet < 3:
-        boxes = s.search("^温馨提示!$")
+        boxes = s.questions()
         if not boxes:
             quiet += 1
             time.sleep(1.0)

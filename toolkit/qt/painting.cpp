@@ -34,6 +34,20 @@ size_t qHash(const AdvanceKey& key, size_t seed = 0) {
     return qHashMulti(seed, key.font, key.dpi, key.text);
 }
 
+// One axis's alignment as Qt's flag for it.
+Qt::Alignment Along(Align align, Qt::AlignmentFlag near, Qt::AlignmentFlag centre,
+                    Qt::AlignmentFlag far) {
+    switch (align) {
+        case Align::kNear:
+            return near;
+        case Align::kCentre:
+            return centre;
+        case Align::kFar:
+            return far;
+    }
+    return near;
+}
+
 QHash<AdvanceKey, int>& Advances() {
     static QHash<AdvanceKey, int> advances;
     return advances;
@@ -51,30 +65,8 @@ QColor ToQColor(Colour colour, const QPalette& palette) {
 }
 
 Qt::Alignment ToQtAlignment(Align horizontal, Align vertical) {
-    Qt::Alignment alignment;
-    switch (horizontal) {
-        case Align::kNear:
-            alignment |= Qt::AlignLeft;
-            break;
-        case Align::kCentre:
-            alignment |= Qt::AlignHCenter;
-            break;
-        case Align::kFar:
-            alignment |= Qt::AlignRight;
-            break;
-    }
-    switch (vertical) {
-        case Align::kNear:
-            alignment |= Qt::AlignTop;
-            break;
-        case Align::kCentre:
-            alignment |= Qt::AlignVCenter;
-            break;
-        case Align::kFar:
-            alignment |= Qt::AlignBottom;
-            break;
-    }
-    return alignment;
+    return Along(horizontal, Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight) |
+           Along(vertical, Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom);
 }
 
 QFont ToQFont(const FontSpec& wanted) {
