@@ -130,9 +130,19 @@ void Row(const char* what, const Figure& figure) {
         Quantile(figure.ratios, 1));
 }
 
-// One side's start-up, or 0 when its probe did not report it.
-double Start(const std::wstring& program) {
-    const std::vector<double> first = All(RunProbe(program, L"first-frame"), "first_frame_ms");
+// The parts of a start, in the order they happen, as the probes report them.
+constexpr const char* kStartParts[] = {"pre_main_ms", "gui_ms", "window_ms", "paint_ms"};
+constexpr std::size_t kParts = std::size(kStartParts);
+using PartTimes = std::vector<double>[kParts];
+
+// One side's start-up, or 0 when its probe did not report it. Its parts are added to those given.
+double Start(const std::wstring& program, PartTimes& parts) {
+    const Figures figures = RunProbe(program, L"first-frame");
+    const std::vector<double> first = All(figures, "first_frame_ms");
+    for (std::size_t i = 0; i < kParts; ++i) {
+        const std::vector<double> part = All(figures, kStartParts[i]);
+        parts[i].insert(parts[i].end(), part.begin(), part.end());
+    }
     return first.empty() ? 0 : first.front();
 }
 
@@ -158,15 +168,20 @@ int main() {
     Figure fastestKey;
     std::vector<double> gameStarts;
     std::vector<double> floorStarts;
+    PartTimes gameParts;
+    PartTimes floorParts;
+    PartTimes warmUpParts;
     for (int round = -1; round < kRounds; ++round) {
         // Whichever side goes second finds the system's caches warmer; each goes first in turn.
         const bool gameFirst = round % 2 == 0;
         const std::wstring& first = gameFirst ? game : floor;
         const std::wstring& second = gameFirst ? floor : game;
         std::vector<double> starts[2];
+        PartTimes& firstParts = round < 0 ? warmUpParts : gameFirst ? gameParts : floorParts;
+        PartTimes& secondParts = round < 0 ? warmUpParts : gameFirst ? floorParts : gameParts;
         for (int run = 0; run < kStartsPerRound; ++run) {
-            starts[0].push_back(Start(first));
-            starts[1].push_back(Start(second));
+            starts[0].push_back(Start(first, firstParts));
+            starts[1].push_back(Start(second, secondParts));
         }
         double keys[2] = {};
         double fastest[2] = {};
@@ -197,5 +212,10 @@ int main() {
     std::printf("fastest start of all rounds        game %8.2f ms  floor %8.2f ms  ratio %.2f\n",
                 gameStart, floorStart, gameStart / floorStart);
     Row("fastest key of each round", fastestKey);
+    std::printf("parts of a start, medians of all     game      floor\n");
+    for (std::size_t i = 0; i < kParts; ++i) {
+        std::printf("  %-32s %8.2f ms %8.2f ms\n", kStartParts[i], Median(gameParts[i]),
+                    Median(floorParts[i]));
+    }
     return 0;
 }
