@@ -2,7 +2,13 @@
 // system's annotation service, and so are a grid's roles and the sentences a screen reader is
 // to speak. Where the system lacks the service the game plays on unnamed. A control that another
 // covers answers for itself that it is not showing.
+//
+// The service and the system's accessible objects come in COM libraries (ole32, oleacc) that
+// take longer to load than the rest of the start, so the program does not import them: they are
+// loaded when first needed, and the names wait for them (PublishAccessibleNames).
 #include <oleacc.h>
+
+#include <algorithm>
 
 #include "toolkit/win32/backend.h"
 
@@ -12,6 +18,34 @@ using namespace detail;
 
 namespace {
 
+// The functions of those libraries that the game calls, with their documented prototypes.
+using CoInitializeExCall = HRESULT(WINAPI*)(void*, DWORD);
+using CoCreateInstanceCall = HRESULT(WINAPI*)(REFCLSID, IUnknown*, DWORD, REFIID, void**);
+using CreateStdAccessibleObjectCall = HRESULT(WINAPI*)(HWND, LONG, REFIID, void**);
+using LresultFromObjectCall = LRESULT(WINAPI*)(REFIID, WPARAM, IUnknown*);
+
+struct ComCalls {
+    CoInitializeExCall coInitializeEx = nullptr;
+    CoCreateInstanceCall coCreateInstance = nullptr;
+    CreateStdAccessibleObjectCall createStdAccessibleObject = nullptr;
+    LresultFromObjectCall lresultFromObject = nullptr;
+};
+
+const ComCalls& Com() {
+    static const ComCalls calls = [] {
+        HMODULE com = LoadSystemLibrary(L"ole32.dll");
+        HMODULE accessibility = LoadSystemLibrary(L"oleacc.dll");
+        return ComCalls{
+            .coInitializeEx = LookUp<CoInitializeExCall>(com, "CoInitializeEx"),
+            .coCreateInstance = LookUp<CoCreateInstanceCall>(com, "CoCreateInstance"),
+            .createStdAccessibleObject =
+                LookUp<CreateStdAccessibleObjectCall>(accessibility, "CreateStdAccessibleObject"),
+            .lresultFromObject = LookUp<LresultFromObjectCall>(accessibility, "LresultFromObject"),
+        };
+    }();
+    return calls;
+}
+
 enum class Service { kUntried, kMissing, kReady };
 Service state = Service::kUntried;
 IAccPropServices* services = nullptr;
@@ -19,10 +53,12 @@ IAccPropServices* services = nullptr;
 IAccPropServices* Services() {
     if (state == Service::kUntried) {
         state = Service::kMissing;
-        if (SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) &&
-            SUCCEEDED(CoCreateInstance(kAccPropServicesClass, nullptr, CLSCTX_INPROC_SERVER,
-                                       kAccPropServicesInterface,
-                                       reinterpret_cast<void**>(&services)))) {
+        const ComCalls& com = Com();
+        if (com.coInitializeEx != nullptr && com.coCreateInstance != nullptr &&
+            SUCCEEDED(com.coInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) &&
+            SUCCEEDED(com.coCreateInstance(kAccPropServicesClass, nullptr, CLSCTX_INPROC_SERVER,
+                                           kAccPropServicesInterface,
+                                           reinterpret_cast<void**>(&services)))) {
             state = Service::kReady;
         }
     }
@@ -37,30 +73,64 @@ void Forget() {
     state = Service::kMissing;
 }
 
-void Announce(HWND hwnd, const std::wstring& name) {
+// A name, or a role, that the service is to give one window.
+struct Annotation {
+    HWND hwnd = nullptr;
+    bool isRole = false;
+    std::wstring name;
+    long role = 0;
+};
+
+// What was given before the names were published, the last of each kind per window only.
+bool published = false;
+std::vector<Annotation> waiting;
+
+void Apply(const Annotation& annotation) {
     IAccPropServices* service = Services();
-    if (service == nullptr || hwnd == nullptr) {
+    if (service == nullptr) {
         return;
     }
-    if (FAILED(service->SetHwndPropStr(hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
-                                       PROPID_ACC_NAME, name.c_str()))) {
+    HRESULT result = S_OK;
+    if (annotation.isRole) {
+        VARIANT value{};
+        value.vt = VT_I4;
+        value.lVal = annotation.role;
+        result = service->SetHwndProp(annotation.hwnd, static_cast<DWORD>(OBJID_CLIENT),
+                                      CHILDID_SELF, PROPID_ACC_ROLE, value);
+    } else {
+        result = service->SetHwndPropStr(annotation.hwnd, static_cast<DWORD>(OBJID_CLIENT),
+                                         CHILDID_SELF, PROPID_ACC_NAME, annotation.name.c_str());
+    }
+    if (FAILED(result)) {
         // A service that cannot name windows (Wine's, say) will not learn on the next call.
         Forget();
     }
 }
 
-void SetRole(HWND hwnd, long role) {
-    IAccPropServices* service = Services();
-    if (service == nullptr || hwnd == nullptr) {
+void Annotate(Annotation annotation) {
+    if (annotation.hwnd == nullptr) {
         return;
     }
-    VARIANT value{};
-    value.vt = VT_I4;
-    value.lVal = role;
-    if (FAILED(service->SetHwndProp(hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
-                                    PROPID_ACC_ROLE, value))) {
-        Forget();
+    if (published) {
+        Apply(annotation);
+        return;
     }
+    const auto same = std::find_if(waiting.begin(), waiting.end(), [&](const Annotation& other) {
+        return other.hwnd == annotation.hwnd && other.isRole == annotation.isRole;
+    });
+    if (same != waiting.end()) {
+        *same = std::move(annotation);
+    } else {
+        waiting.push_back(std::move(annotation));
+    }
+}
+
+void Announce(HWND hwnd, const std::wstring& name) {
+    Annotate(Annotation{.hwnd = hwnd, .name = name});
+}
+
+void SetRole(HWND hwnd, long role) {
+    Annotate(Annotation{.hwnd = hwnd, .isRole = true, .role = role});
 }
 
 // A control that a visible sibling above it hides completely is not showing, whatever its own
@@ -204,19 +274,36 @@ class CoveredAccessible final : public IAccessible {
 
 }  // namespace
 
+void detail::PublishAccessibleNames() {
+    if (published) {
+        return;
+    }
+    published = true;
+    for (const Annotation& annotation : waiting) {
+        // A window closed in the meantime has nothing left to name.
+        if (IsWindow(annotation.hwnd)) {
+            Apply(annotation);
+        }
+    }
+    waiting = {};
+}
+
 LRESULT detail::AnswerIfCovered(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    PublishAccessibleNames();
     // The object id comes as a 32-bit value, however wide lParam is.
     const auto object = static_cast<LONG>(static_cast<DWORD>(lParam));
     if ((object != OBJID_CLIENT && object != OBJID_WINDOW) || !IsCovered(hwnd)) {
         return 0;
     }
+    const ComCalls& com = Com();
     IAccessible* standard = nullptr;
-    if (FAILED(CreateStdAccessibleObject(hwnd, object, __uuidof(IAccessible),
-                                         reinterpret_cast<void**>(&standard)))) {
+    if (com.createStdAccessibleObject == nullptr || com.lresultFromObject == nullptr ||
+        FAILED(com.createStdAccessibleObject(hwnd, object, __uuidof(IAccessible),
+                                             reinterpret_cast<void**>(&standard)))) {
         return 0;
     }
     auto* covered = new CoveredAccessible(standard);
-    const LRESULT answer = LresultFromObject(__uuidof(IAccessible), wParam, covered);
+    const LRESULT answer = com.lresultFromObject(__uuidof(IAccessible), wParam, covered);
     covered->Release();
     // A failure comes back as a negative error code; the system's own answer is better than none.
     return answer > 0 ? answer : 0;
@@ -232,6 +319,8 @@ void detail::UpdateAccessibleName(ControlEntry& label) {
 
 void detail::ReleaseAccessibility() {
     Forget();
+    published = true;
+    waiting = {};
 }
 
 void SetAccessibleName(ControlRef ref, std::string_view name) {

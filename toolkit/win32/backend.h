@@ -86,6 +86,21 @@ inline constexpr CLSID kAccPropServicesClass = {
 inline constexpr IID kAccPropServicesInterface = {
     0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
 
+// A function of a system library, by name: nullptr where the library or the function is missing.
+// Through the generic function pointer, which converts to any other without a warning.
+template <typename Call>
+Call LookUp(HMODULE module, const char* name) {
+    if (module == nullptr) {
+        return nullptr;
+    }
+    return reinterpret_cast<Call>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+// A library of the system's own folder: one of the same name beside the game is never loaded.
+inline HMODULE LoadSystemLibrary(const wchar_t* name) {
+    return LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
 // The window classes the backend registers. The test hooks know the game's windows by them too.
 inline constexpr wchar_t kWindowClass[] = L"Quillomar.Window";
 inline constexpr wchar_t kLabelClass[] = L"Quillomar.Label";
@@ -93,14 +108,16 @@ inline constexpr wchar_t kDispatcherClass[] = L"Quillomar.Dispatcher";
 
 // Private messages. kApplyAlpha goes to the dispatcher window with the target in wParam and the
 // opacity in lParam; posted messages keep their order, so the changes apply in call order.
+// kPublishNames goes there once a window has shown its first frame.
 inline constexpr UINT kApplyAlpha = WM_APP + 1;
+inline constexpr UINT kPublishNames = WM_APP + 2;
 
 // Everything the backend keeps. Never destroyed: the process may end from any point.
 struct Toolkit {
     bool started = false;
     DWORD guiThread = 0;
     HINSTANCE instance = nullptr;
-    HWND dispatcher = nullptr;  // message-only window that applies work from other threads
+    HWND dispatcher = nullptr;  // message-only window for work posted to the GUI thread
     LOGFONTW defaultFont{};     // the system's message font, at the logical density
     std::vector<std::unique_ptr<WindowEntry>> windows;
     int nextWindowId = 1;
@@ -182,6 +199,11 @@ void CutShape(const WindowEntry& window);
 
 // Re-announces the label's accessible name after its text changed (accessibility.cpp).
 void UpdateAccessibleName(ControlEntry& label);
+// Hands the names and roles given so far to the system's annotation service. They wait until
+// then, since its libraries take longer to load than the rest of the start: this runs once the
+// first frame is up, or earlier when a screen reader first asks a window of the program for its
+// object (WM_GETOBJECT), before the answer. Names given later go to the service at once.
+void PublishAccessibleNames();
 void ReleaseAccessibility();
 // A control's answer to WM_GETOBJECT: for one that a sibling covers, its accessible object as
 // not showing; 0 otherwise, to leave the answer to the system (accessibility.cpp).

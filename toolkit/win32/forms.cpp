@@ -132,6 +132,8 @@ void LoadWindow(ControlRef& window, const WindowForm& form,
         ShowWindow(loaded->hwnd, SW_SHOW);
         UpdateWindow(loaded->hwnd);
         FocusWindow(ref);
+        // Once the loop runs, after this first frame: posted messages come before any paint.
+        PostMessageW(kit.dispatcher, kPublishNames, 0, 0);
     }
 }
 

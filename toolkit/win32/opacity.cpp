@@ -13,6 +13,10 @@ LRESULT CALLBACK DispatcherProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         ApplyAlpha(static_cast<NativeHandle>(wParam), static_cast<int>(lParam));
         return 0;
     }
+    if (message == kPublishNames) {
+        PublishAccessibleNames();
+        return 0;
+    }
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 

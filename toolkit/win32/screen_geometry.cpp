@@ -19,24 +19,14 @@ struct DpiCalls {
     DpiForMonitorCall forMonitor = nullptr;
 };
 
-template <typename Call>
-Call Lookup(HMODULE module, const char* name) {
-    if (module == nullptr) {
-        return nullptr;
-    }
-    // Through the generic function pointer, which converts to any other without a warning.
-    return reinterpret_cast<Call>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-}
-
 const DpiCalls& Calls() {
     static const DpiCalls calls = [] {
         HMODULE user = GetModuleHandleW(L"user32.dll");
-        // From the system folder only: a shcore.dll beside the game is never loaded.
-        HMODULE shell = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        HMODULE shell = LoadSystemLibrary(L"shcore.dll");
         return DpiCalls{
-            .forWindow = Lookup<DpiForWindowCall>(user, "GetDpiForWindow"),
-            .forSystem = Lookup<DpiForSystemCall>(user, "GetDpiForSystem"),
-            .forMonitor = Lookup<DpiForMonitorCall>(shell, "GetDpiForMonitor"),
+            .forWindow = LookUp<DpiForWindowCall>(user, "GetDpiForWindow"),
+            .forSystem = LookUp<DpiForSystemCall>(user, "GetDpiForSystem"),
+            .forMonitor = LookUp<DpiForMonitorCall>(shell, "GetDpiForMonitor"),
         };
     }();
     return calls;

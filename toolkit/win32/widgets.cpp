@@ -141,6 +141,9 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             AdoptDpi(*entry, LOWORD(wParam));
             return 0;
         }
+        case WM_GETOBJECT:
+            PublishAccessibleNames();
+            break;
         case WM_NCDESTROY:
             ForgetWindow(hwnd);
             break;
