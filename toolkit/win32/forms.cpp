@@ -118,9 +118,8 @@ void LoadWindow(ControlRef& window, const WindowForm& form,
                                 placed.look.text) == nullptr) {
             FatalError("the window cannot be loaded: control " + std::string(control.name));
         }
-        // The form lists the top of the stacking order first, so each goes beneath the last.
-        SetWindowPos(placed.hwnd, HWND_BOTTOM, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        // The form lists the top of the stacking order first, and the system puts a new child
+        // window beneath its siblings: each control lands beneath the last.
     }
     const ControlRef ref{entry.id, 0};
     window = ref;

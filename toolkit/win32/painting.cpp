@@ -13,12 +13,14 @@ COLORREF ToColorRef(Colour colour) {
     return static_cast<COLORREF>(colour) & 0x00FFFFFFu;
 }
 
-// A label that is not showing keeps its flag until it is shown again: showing it asks for the
-// paint that clears it.
+// A label that is not showing (it or its window hidden, as while the window is built) asks for
+// nothing: showing it paints it whole, and that paint clears the flag.
 void RepaintLabel(ControlEntry& label) {
     if (!label.repaintPending) {
         label.repaintPending = true;
-        InvalidateRect(label.hwnd, nullptr, FALSE);
+        if (IsWindowVisible(label.hwnd)) {
+            InvalidateRect(label.hwnd, nullptr, FALSE);
+        }
     }
 }
 
