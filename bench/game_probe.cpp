@@ -57,7 +57,9 @@ void KeyRounds(int rounds, std::int64_t started) {
         tk::testing::ProcessEvents(5);
     }
     bench::Report("opaque_ms", static_cast<double>(bench::MonotonicNs() - started) / 1e6);
-    // Never asked; should a game still end, the question is answered and play goes on.
+    // Never asked; should a game still end, the question is answered and play goes on. The hook
+    // that answers it comes only now: while the game started, it would have been timed too.
+    tk::testing::StartToolkit();
     tk::testing::AnswerMessageBoxes(tk::kAnswerYes);
     constexpr std::array kKeys{tk::vk::kLeft, tk::vk::kUp, tk::vk::kRight, tk::vk::kDown};
     for (int round = 0; round < rounds; ++round) {
@@ -94,8 +96,8 @@ int main(int argc, char** argv) {
     times.started = bench::ProcessStartNs();
     times.entered = bench::MonotonicNs();
     // The toolkit first, to time it apart; OpenGame then finds it started and goes on as the game
-    // does before its message loop.
-    tk::testing::StartToolkit();
+    // does before its message loop. Only the paints are watched while the game starts.
+    tk::testing::StartToolkitForTiming();
     times.guiReady = bench::MonotonicNs();
     app::OpenGame();
     times.shown = bench::MonotonicNs();

@@ -15,6 +15,11 @@ namespace tk::testing {
 // Starts the toolkit as InitToolkit does, with the hooks below in place. Test programs and
 // benchmarks call it instead of InitToolkit, before anything else of the toolkit.
 void StartToolkit();
+// Starts the toolkit with only the labels' paints counted (PaintCount), in a way that costs the
+// program's own start nothing, for a benchmark that times that start. Where the other hooks cost
+// the start something (Win32: a window hook and a procedure swapped per window, each a round trip
+// to the system under Wine), they wait for a later StartToolkit, which adds them.
+void StartToolkitForTiming();
 
 // ---- Random numbers ----
 void SetTickSource(std::uint32_t (*source)());  // nullptr: back to the platform's clock

@@ -168,6 +168,11 @@ void StartToolkit() {
     }
 }
 
+// The event filter costs the start no more than a call per event.
+void StartToolkitForTiming() {
+    StartToolkit();
+}
+
 void ProcessEvents(int milliseconds) {
     if (milliseconds <= 0) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);

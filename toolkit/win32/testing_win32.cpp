@@ -29,6 +29,8 @@ struct Hooks {
     WNDPROC windowProc = nullptr;
     WNDPROC labelProc = nullptr;
     WNDPROC dispatcherProc = nullptr;
+    // The label class itself runs the spy, so no label needs one of its own.
+    bool labelClassSpied = false;
 };
 
 Hooks& TheHooks() {
@@ -173,7 +175,9 @@ LRESULT CALLBACK WatchWindows(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HCBT_CREATEWND) {
         const std::wstring kind = ClassOf(hwnd);
         if (kind == kLabelClass) {
-            Spy(hwnd, LabelSpy, hooks.labelProc);
+            if (!hooks.labelClassSpied) {
+                Spy(hwnd, LabelSpy, hooks.labelProc);
+            }
         } else if (kind == kWindowClass) {
             Spy(hwnd, WindowSpy, hooks.windowProc);
         } else if (kind == kDispatcherClass) {
@@ -230,6 +234,31 @@ void StartToolkit() {
         hooks.cbt = SetWindowsHookExW(WH_CBT, WatchWindows, nullptr, GetCurrentThreadId());
     }
     InitToolkit();
+}
+
+// The label class is registered again with the spy as its procedure: every label made from then
+// on counts its paints, and none costs a call of its own. No label may exist yet.
+void StartToolkitForTiming() {
+    InitToolkit();
+    Hooks& hooks = TheHooks();
+    HINSTANCE instance = Kit().instance;
+    WNDCLASSEXW label{};
+    label.cbSize = sizeof label;
+    if (hooks.labelClassSpied) {
+        return;
+    }
+    if (!GetClassInfoExW(instance, kLabelClass, &label) ||
+        !UnregisterClassW(kLabelClass, instance)) {
+        FatalError("the label class cannot be watched: a label exists already");
+    }
+    hooks.labelProc = label.lpfnWndProc;
+    label.lpfnWndProc = LabelSpy;
+    label.hInstance = instance;
+    label.lpszClassName = kLabelClass;
+    hooks.labelClassSpied = RegisterClassExW(&label) != 0;
+    if (!hooks.labelClassSpied) {
+        FatalError("the label class cannot be watched");
+    }
 }
 
 void ProcessEvents(int milliseconds) {
