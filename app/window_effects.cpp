@@ -61,8 +61,9 @@ void CentreWindow(tk::ControlRef window) {
     const WindowPlace place =
         PlaceInWorkArea(tk::WorkArea(), tk::ReadProperty(window, tk::Prop::kWidth),
                         tk::ReadProperty(window, tk::Prop::kHeight));
-    tk::WriteProperty(window, tk::Prop::kLeft, place.left);
-    tk::WriteProperty(window, tk::Prop::kTop, place.top);
+    // One move: under Wine each change of a top-level window's place is a round trip to the
+    // display.
+    tk::MoveControl(window, place.left, place.top);
 }
 
 void StartFadeIn(tk::NativeHandle window, int step) {
