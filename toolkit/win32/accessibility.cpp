@@ -289,7 +289,6 @@ void detail::PublishAccessibleNames() {
 }
 
 LRESULT detail::AnswerIfCovered(HWND hwnd, WPARAM wParam, LPARAM lParam) {
-    PublishAccessibleNames();
     // The object id comes as a 32-bit value, however wide lParam is.
     const auto object = static_cast<LONG>(static_cast<DWORD>(lParam));
     if ((object != OBJID_CLIENT && object != OBJID_WINDOW) || !IsCovered(hwnd)) {

@@ -241,12 +241,12 @@ void StartToolkit() {
 void StartToolkitForTiming() {
     InitToolkit();
     Hooks& hooks = TheHooks();
-    HINSTANCE instance = Kit().instance;
-    WNDCLASSEXW label{};
-    label.cbSize = sizeof label;
     if (hooks.labelClassSpied) {
         return;
     }
+    HINSTANCE instance = Kit().instance;
+    WNDCLASSEXW label{};
+    label.cbSize = sizeof label;
     if (!GetClassInfoExW(instance, kLabelClass, &label) ||
         !UnregisterClassW(kLabelClass, instance)) {
         FatalError("the label class cannot be watched: a label exists already");

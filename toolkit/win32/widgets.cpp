@@ -212,6 +212,7 @@ LRESULT LabelMouse(HWND hwnd, ControlEntry& label, UINT message, WPARAM wParam, 
 std::optional<LRESULT> ControlMessage(HWND hwnd, ControlEntry& control, UINT message, WPARAM wParam,
                                       LPARAM lParam) {
     if (message == WM_GETOBJECT) {
+        PublishAccessibleNames();
         if (const LRESULT answer = AnswerIfCovered(hwnd, wParam, lParam)) {
             return answer;
         }
