@@ -5,8 +5,9 @@
 #include "toolkit/testing.h"
 #include "toolkit/threads.h"
 
-#include <atomic>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -93,19 +94,38 @@ void SetAlphaObserver(void (*observer)(NativeHandle window, int alpha)) {
 
 namespace {
 
-std::atomic<int> liveThreads{0};
+// The threads started and not yet returned. A mutex and a condition variable, not an atomic's
+// wait: where the platform has no futex (Windows), the standard library's atomic wait checks the
+// value outside the lock its notify skips, and can sleep through the last notify for good.
+struct LiveThreads {
+    std::mutex lock;
+    std::condition_variable changed;
+    int count = 0;
+
+    void Add(int delta) {
+        {
+            std::lock_guard guard(lock);
+            count += delta;
+        }
+        changed.notify_all();
+    }
+};
+
+LiveThreads& Live() {
+    static LiveThreads* live = new LiveThreads;  // never destroyed: threads may outlive main's end
+    return *live;
+}
 
 // Starts the routine as the toolkit would, and counts it until it returns. A routine that starts
 // another counts that one first, so the count only reaches 0 when a whole chain has ended.
 bool StartCountedThread(void (*routine)()) {
-    liveThreads.fetch_add(1);
+    Live().Add(1);
     const bool started = detail::StartTrackedThread([routine] {
         routine();
-        liveThreads.fetch_sub(1);
-        liveThreads.notify_all();
+        Live().Add(-1);
     });
     if (!started) {
-        liveThreads.fetch_sub(1);
+        Live().Add(-1);
     }
     return started;
 }
@@ -118,8 +138,10 @@ void RefuseThreads(bool refuse) {
 }
 
 void WaitForThreads() {
-    for (int live = liveThreads.load(); live != 0; live = liveThreads.load()) {
-        liveThreads.wait(live);
+    {
+        LiveThreads& live = Live();
+        std::unique_lock guard(live.lock);
+        live.changed.wait(guard, [&live] { return live.count == 0; });
     }
     // What the threads queued for the GUI thread is applied now, or dropped with its window, so
     // none of it lands on the next test's window.
