@@ -477,6 +477,30 @@ TEST_F(Toolkit, AlphaFromAChainOfThreadsAppliesInOrder) {
 
 std::atomic<bool> alphaSent{false};
 
+// A change on the GUI thread while one from another thread still waits is queued behind it, so
+// the later call wins.
+TEST_F(Toolkit, AlphaOnTheGuiThreadWaitsBehindAQueuedChange) {
+    applied.clear();
+    alphaWindow = tk::WindowHandle(window);
+    alphaSent = false;
+    ASSERT_TRUE(tk::StartThread([] {
+        tk::SetWindowAlpha(alphaWindow, 50);
+        alphaSent = true;
+    }));
+    for (int i = 0; i < 500 && !alphaSent; ++i) {
+        tk::SleepMs(10);  // not processing events: the change must still wait
+    }
+    ASSERT_TRUE(alphaSent);
+    tk::testing::SetAlphaObserver([](tk::NativeHandle, int alpha) { applied.push_back(alpha); });
+    tk::SetWindowAlpha(alphaWindow, 100);
+    for (int i = 0; i < 200 && applied.size() < 2; ++i) {
+        tk::testing::ProcessEvents(10);
+    }
+    tk::testing::SetAlphaObserver(nullptr);
+    EXPECT_EQ(applied, (std::vector<int>{50, 100}));
+    EXPECT_EQ(tk::testing::WindowAlpha(window), 100);
+}
+
 // A change from another thread for a window that is gone by the time it lands is dropped, and so
 // nobody hears of it.
 TEST_F(Toolkit, AlphaForAWindowThatIsGoneIsDroppedUnreported) {

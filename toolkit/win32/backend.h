@@ -104,11 +104,10 @@ inline HMODULE LoadSystemLibrary(const wchar_t* name) {
 // The window classes the backend registers. The test hooks know the game's windows by them too.
 inline constexpr wchar_t kWindowClass[] = L"Quillomar.Window";
 inline constexpr wchar_t kLabelClass[] = L"Quillomar.Label";
-inline constexpr wchar_t kDispatcherClass[] = L"Quillomar.Dispatcher";
 
-// Private messages. kApplyAlpha goes to the dispatcher window with the target in wParam and the
-// opacity in lParam; posted messages keep their order, so the changes apply in call order.
-// kPublishNames goes there once a window has shown its first frame.
+// Private messages, posted to one of the program's windows. kApplyAlpha carries the opacity in
+// lParam; posted messages keep their order, so the changes apply in call order. kPublishNames
+// goes to a window once it has shown its first frame.
 inline constexpr UINT kApplyAlpha = WM_APP + 1;
 inline constexpr UINT kPublishNames = WM_APP + 2;
 
@@ -117,13 +116,9 @@ struct Toolkit {
     bool started = false;
     DWORD guiThread = 0;
     HINSTANCE instance = nullptr;
-    HWND dispatcher = nullptr;  // message-only window for work posted to the GUI thread
-    LOGFONTW defaultFont{};     // the system's message font, at the logical density
+    LOGFONTW defaultFont{};  // the system's message font, at the logical density
     std::vector<std::unique_ptr<WindowEntry>> windows;
     int nextWindowId = 1;
-    // Opacity changes posted and not applied yet; the GUI thread applies at once only when none
-    // is waiting, so an earlier change never lands after a later one.
-    LONG pendingAlpha = 0;
 };
 
 Toolkit& Kit();
@@ -189,10 +184,6 @@ void RepaintLabel(ControlEntry& label);
 // keys a message gives, moves the window along and hands it to the system (drag.cpp).
 void PressToDrag(HWND pressed, WindowEntry& window, ScreenPoint at);
 void DragMotion(WindowEntry& window, WPARAM keys, ScreenPoint at);
-
-// The message-only window through which other threads hand opacity changes to the GUI thread
-// (opacity.cpp).
-HWND CreateDispatcher(HINSTANCE instance);
 
 // Clips the window to its logical shape at its density (window_shape.cpp).
 void CutShape(const WindowEntry& window);

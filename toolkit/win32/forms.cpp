@@ -132,7 +132,7 @@ void LoadWindow(ControlRef& window, const WindowForm& form,
         UpdateWindow(loaded->hwnd);
         FocusWindow(ref);
         // Once the loop runs, after this first frame: posted messages come before any paint.
-        PostMessageW(kit.dispatcher, kPublishNames, 0, 0);
+        PostMessageW(loaded->hwnd, kPublishNames, 0, 0);
     }
 }
 

@@ -19,8 +19,8 @@ bool AnyWindowLeft() {
 
 }  // namespace
 
-// Ends the toolkit after the message loop: the windows that are left, then the dispatcher. A fade
-// step still running finds the dispatcher gone and its change is dropped.
+// Ends the toolkit after the message loop: the windows that are left. A fade step still running
+// finds its window gone and its change is dropped.
 void detail::ReleaseToolkit() {
     Toolkit& kit = Kit();
     if (!kit.started) {
@@ -36,9 +36,6 @@ void detail::ReleaseToolkit() {
         DestroyWindow(hwnd);
     }
     ReleaseAccessibility();
-    HWND dispatcher = kit.dispatcher;
-    kit.dispatcher = nullptr;
-    DestroyWindow(dispatcher);
 }
 
 // ---- Start-up and the ways out ----
@@ -54,8 +51,7 @@ void InitToolkit() {
         PrintError("cannot start: no desktop to show the window on");
         std::_Exit(kFatalExitCode);
     }
-    kit.dispatcher = RegisterClasses(kit.instance) ? CreateDispatcher(kit.instance) : nullptr;
-    if (kit.dispatcher == nullptr) {
+    if (!RegisterClasses(kit.instance)) {
         char message[96];
         std::snprintf(message, sizeof message,
                       "cannot start: the window classes failed (error %lu)", GetLastError());

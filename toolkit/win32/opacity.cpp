@@ -1,39 +1,10 @@
 // Whole-window opacity on Win32: a layered window's alpha. Changes from other threads are posted
-// to a message-only window of the GUI thread, whose messages keep their order. The value and the
-// thread are checked in the core.
+// to the window itself, whose thread is the GUI thread; its posted messages keep their order, and
+// the system drops them with the window. The value and the thread are checked in the core.
 #include "toolkit/opacity.h"
 #include "toolkit/win32/backend.h"
 
 namespace tk::detail {
-namespace {
-
-LRESULT CALLBACK DispatcherProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kApplyAlpha) {
-        InterlockedDecrement(&Kit().pendingAlpha);
-        ApplyAlpha(static_cast<NativeHandle>(wParam), static_cast<int>(lParam));
-        return 0;
-    }
-    if (message == kPublishNames) {
-        PublishAccessibleNames();
-        return 0;
-    }
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
-}  // namespace
-
-HWND CreateDispatcher(HINSTANCE instance) {
-    WNDCLASSEXW dispatcher{};
-    dispatcher.cbSize = sizeof dispatcher;
-    dispatcher.lpfnWndProc = DispatcherProc;
-    dispatcher.hInstance = instance;
-    dispatcher.lpszClassName = kDispatcherClass;
-    if (RegisterClassExW(&dispatcher) == 0) {
-        return nullptr;
-    }
-    return CreateWindowExW(0, dispatcher.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                           instance, nullptr);
-}
 
 void ApplyAlpha(NativeHandle window, int alpha) {
     HWND hwnd = reinterpret_cast<HWND>(window);
@@ -47,19 +18,22 @@ void ApplyAlpha(NativeHandle window, int alpha) {
     SetLayeredWindowAttributes(hwnd, 0, static_cast<BYTE>(alpha), LWA_ALPHA);
 }
 
+// Called on the GUI thread, whose queue holds every change posted to its windows. Only posted
+// messages are looked at, so no message sent from another thread runs in here.
 bool AlphaChangesWaiting() {
-    return InterlockedCompareExchange(&Kit().pendingAlpha, 0, 0) != 0;
+    MSG waiting;
+    return PeekMessageW(&waiting, nullptr, kApplyAlpha, kApplyAlpha,
+                        PM_NOREMOVE | PM_NOYIELD | PM_QS_POSTMESSAGE) != FALSE;
 }
 
 void QueueAlpha(NativeHandle window, int alpha) {
-    HWND dispatcher = Kit().dispatcher;
-    if (dispatcher == nullptr) {
+    HWND hwnd = reinterpret_cast<HWND>(window);
+    // Only a window of the GUI thread (set once, before any other thread starts): the handle may
+    // by now be another program's window, and a null one would post to the calling thread.
+    if (hwnd == nullptr || GetWindowThreadProcessId(hwnd, nullptr) != Kit().guiThread) {
         return;
     }
-    InterlockedIncrement(&Kit().pendingAlpha);
-    if (!PostMessageW(dispatcher, kApplyAlpha, static_cast<WPARAM>(window), alpha)) {
-        InterlockedDecrement(&Kit().pendingAlpha);
-    }
+    PostMessageW(hwnd, kApplyAlpha, 0, alpha);
 }
 
 }  // namespace tk::detail

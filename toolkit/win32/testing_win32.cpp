@@ -28,7 +28,6 @@ struct Hooks {
     // The procedures of the game's window classes, beneath the spies.
     WNDPROC windowProc = nullptr;
     WNDPROC labelProc = nullptr;
-    WNDPROC dispatcherProc = nullptr;
     // The label class itself runs the spy, so no label needs one of its own.
     bool labelClassSpied = false;
 };
@@ -55,9 +54,19 @@ LRESULT CALLBACK LabelSpy(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return CallWindowProcW(TheHooks().labelProc, hwnd, message, wParam, lParam);
 }
 
+// Besides the window's moves, the opacity changes from other threads: they reach the window one
+// message each, in call order, and what the window then holds is reported. A window that is gone
+// gets none.
 LRESULT CALLBACK WindowSpy(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     const LRESULT result = CallWindowProcW(TheHooks().windowProc, hwnd, message, wParam, lParam);
     Hooks& hooks = TheHooks();
+    BYTE alpha = 255;
+    DWORD flags = 0;
+    if (message == kApplyAlpha && internal::TheObservers().alpha != nullptr &&
+        EntryForHandle(hwnd) != nullptr &&
+        GetLayeredWindowAttributes(hwnd, nullptr, &alpha, &flags)) {
+        internal::TheObservers().alpha(reinterpret_cast<NativeHandle>(hwnd), alpha);
+    }
     if (message == WM_WINDOWPOSCHANGED && hwnd == hooks.watchedWindow &&
         internal::TheObservers().geometry != nullptr) {
         RECT rect{};
@@ -66,23 +75,6 @@ LRESULT CALLBACK WindowSpy(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         internal::TheObservers().geometry(ToLogical(rect.left, dpi), ToLogical(rect.top, dpi),
                                           ToLogical(rect.right - rect.left, dpi),
                                           ToLogical(rect.bottom - rect.top, dpi));
-    }
-    return result;
-}
-
-// Opacity changes from other threads reach the dispatcher one message each, in call order; what
-// the window then holds is reported, and nothing for a window that is gone.
-LRESULT CALLBACK DispatcherSpy(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    const LRESULT result =
-        CallWindowProcW(TheHooks().dispatcherProc, hwnd, message, wParam, lParam);
-    if (message == kApplyAlpha && internal::TheObservers().alpha != nullptr) {
-        HWND target = reinterpret_cast<HWND>(wParam);
-        BYTE alpha = 255;
-        DWORD flags = 0;
-        if (EntryForHandle(target) != nullptr &&
-            GetLayeredWindowAttributes(target, nullptr, &alpha, &flags)) {
-            internal::TheObservers().alpha(static_cast<NativeHandle>(wParam), alpha);
-        }
     }
     return result;
 }
@@ -180,8 +172,6 @@ LRESULT CALLBACK WatchWindows(int code, WPARAM wParam, LPARAM lParam) {
             }
         } else if (kind == kWindowClass) {
             Spy(hwnd, WindowSpy, hooks.windowProc);
-        } else if (kind == kDispatcherClass) {
-            Spy(hwnd, DispatcherSpy, hooks.dispatcherProc);
         }
     } else if (code == HCBT_ACTIVATE && ClassOf(hwnd) == L"#32770" &&
                GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId()) {

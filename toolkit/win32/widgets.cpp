@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "toolkit/opacity.h"
 #include "toolkit/win32/backend.h"
 
 namespace tk::detail {
@@ -74,6 +75,12 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
     switch (message) {
+        case kApplyAlpha:
+            ApplyAlpha(reinterpret_cast<NativeHandle>(hwnd), static_cast<int>(lParam));
+            return 0;
+        case kPublishNames:
+            PublishAccessibleNames();
+            return 0;
         case WM_GETMINMAXINFO:
             // Every size down to 0: the collapse shrinks the window to a point.
             reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{0, 0};
