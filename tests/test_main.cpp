@@ -21,7 +21,16 @@ class FixedClockPerTest : public testing::EmptyTestEventListener {
         tk::testing::SetSeedCounter(0);
         tk::testing::RefuseThreads(false);
     }
-    void OnTestEnd(const testing::TestInfo&) override { tk::testing::WaitForThreads(); }
+    void OnTestEnd(const testing::TestInfo& test) override {
+        // A thread that never ends would hold the program until the test runner kills it, with
+        // nothing said; this says which test left it, and ends here.
+        if (!tk::testing::WaitForThreads()) {
+            std::fprintf(stderr, "quillomar tests: a thread that %s.%s started has not ended\n",
+                         test.test_suite_name(), test.name());
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
+    }
 };
 
 }  // namespace

@@ -745,6 +745,22 @@ TEST(ExitRoutines, TheEndWaitsForRunningThreadsAndStartsNoNewOnes) {
     }
 }
 
+std::atomic<bool> holdWorker{false};
+
+// The wait between tests for the threads a test started is bounded: a thread that never ends is
+// reported instead of holding the program until the runner kills it.
+TEST(TestThreads, AWaitForAThreadThatDoesNotEndGivesUp) {
+    holdWorker = true;
+    ASSERT_TRUE(tk::StartThread([] {
+        while (holdWorker.load()) {
+            tk::SleepMs(1);
+        }
+    }));
+    EXPECT_FALSE(tk::testing::WaitForThreads(20));
+    holdWorker = false;
+    EXPECT_TRUE(tk::testing::WaitForThreads());
+}
+
 struct FatalCase {
     const char* name;
     void (*act)();

@@ -35,8 +35,9 @@ void RefuseThreads(bool refuse);
 // they queued for the GUI thread (call it on the GUI thread). A fade-in chain counts as running
 // until its last step: each step starts the next before it ends. A test that ended while a chain
 // still ran would leave it to change the globals of the next test in the same process (as under
-// Wine, where a test program runs all its cases in one process).
-void WaitForThreads();
+// Wine, where a test program runs all its cases in one process). False, with nothing processed,
+// when a thread is still running after the given time: a hang to report, not a wait to extend.
+bool WaitForThreads(int limitMs = 30000);
 
 // ---- Message boxes ----
 // From now on every box is answered as soon as it is shown, by clicking the button of that

@@ -5,6 +5,7 @@
 #include "toolkit/testing.h"
 #include "toolkit/threads.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -137,15 +138,19 @@ void RefuseThreads(bool refuse) {
     detail::Starter().store(refuse ? none : StartCountedThread);
 }
 
-void WaitForThreads() {
+bool WaitForThreads(int limitMs) {
     {
         LiveThreads& live = Live();
         std::unique_lock guard(live.lock);
-        live.changed.wait(guard, [&live] { return live.count == 0; });
+        if (!live.changed.wait_for(guard, std::chrono::milliseconds(limitMs),
+                                   [&live] { return live.count == 0; })) {
+            return false;
+        }
     }
     // What the threads queued for the GUI thread is applied now, or dropped with its window, so
     // none of it lands on the next test's window.
     ProcessEvents();
+    return true;
 }
 
 void SetTickSource(std::uint32_t (*source)()) {
