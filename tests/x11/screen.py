@@ -77,3 +77,22 @@ def read_board(image, origin, scale=1):
             row.append(value)
         board.append(row)
     return board
+
+
+def describe_tiles(image, origin, scale=1):
+    """What each tile shows, row by row, for a board that could not be read: its value, or the
+    colours found at its probes."""
+    left, top = origin
+    rows = []
+    for row_top in TILE_ORIGINS:
+        cells = []
+        for col_left in TILE_ORIGINS:
+            colours = sorted({image.pixel(left + int((col_left + dx) * scale),
+                                          top + int((row_top + dy) * scale))
+                              for dx, dy in TILE_PROBES})
+            if len(colours) == 1 and colours[0] in VALUE_OF_COLOUR:
+                cells.append(str(VALUE_OF_COLOUR[colours[0]]))
+            else:
+                cells.append("/".join("#%02x%02x%02x" % c for c in colours))
+        rows.append(" ".join(cells))
+    return "\n".join(rows)

@@ -11,7 +11,7 @@ import xvfb
 from layout import QUESTION_TITLE, TITLE
 from rules import format_board, move, spawn_error
 from runner import TestFailure, check, log
-from screen import Image, read_board
+from screen import Image, describe_tiles, read_board
 
 # How long to wait for the game to react before calling it a hang. These are generous bounds
 # for a loaded machine, not claims about speed: at a load of 20 on two cores a screenshot alone
@@ -145,7 +145,9 @@ class Session:
         try:
             self.board = self.wait_for(self.read_stable_board, "", timeout)
         except TestFailure:
-            raise TestFailure(f"the board could not be read: {self.place_report()}") from None
+            seen = describe_tiles(self.screenshot(), self.origin, self.scale)
+            raise TestFailure(f"the board could not be read: {self.place_report()}; the tiles "
+                              f"showed:\n{seen}") from None
         return self.window
 
     def place_report(self):
