@@ -61,7 +61,8 @@ def collapse_window(s, scale=1):
     for step in trail:
         if step[2] == width:
             check(step[0] == left and abs(2 * step[1] + step[3] - middle) <= closed,
-                  f"a collapse step of the window at {(left, top, width, height)} went to {step}")
+                  f"a collapse step of the window at {(left, top, width, height)} went to {step}; "
+                  f"the steps were {trail}")
         else:
             # Only an emptied window's width changes on the screen: Wine keeps it as a 1 x 1
             # pixel X window, which follows the left edge.
