@@ -143,9 +143,8 @@ bool IsCovered(HWND hwnd) {
     for (HWND above = GetWindow(hwnd, GW_HWNDPREV); above != nullptr;
          above = GetWindow(above, GW_HWNDPREV)) {
         RECT area{};
-        if ((GetWindowLongW(above, GWL_STYLE) & WS_VISIBLE) != 0 && GetWindowRect(above, &area) &&
-            area.left <= own.left && area.top <= own.top && area.right >= own.right &&
-            area.bottom >= own.bottom) {
+        if (HasShownStyle(above) && GetWindowRect(above, &area) && area.left <= own.left &&
+            area.top <= own.top && area.right >= own.right && area.bottom >= own.bottom) {
             return true;
         }
     }

@@ -96,6 +96,12 @@ Call LookUp(HMODULE module, const char* name) {
     return reinterpret_cast<Call>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
 }
 
+// Whether the window's own style shows it, its parents aside. Read from the styles this process
+// keeps: IsWindowVisible asks Wine's server for the window's ancestors, a round trip a call.
+inline bool HasShownStyle(HWND hwnd) {
+    return (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
 // A library of the system's own folder: one of the same name beside the game is never loaded.
 inline HMODULE LoadSystemLibrary(const wchar_t* name) {
     return LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);

@@ -13,25 +13,12 @@ COLORREF ToColorRef(Colour colour) {
     return static_cast<COLORREF>(colour) & 0x00FFFFFFu;
 }
 
-namespace {
-
-// Whether the label and its window (its parent) are shown, from the styles this process keeps:
-// IsWindowVisible asks Wine's server for the window's ancestors, a round trip a call.
-bool Showing(HWND label) {
-    const auto shown = [](HWND hwnd) {
-        return (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
-    };
-    return shown(label) && shown(GetParent(label));
-}
-
-}  // namespace
-
 // A label that is not showing (it or its window hidden, as while the window is built) asks for
 // nothing: showing it paints it whole, and that paint clears the flag.
 void RepaintLabel(ControlEntry& label) {
     if (!label.repaintPending) {
         label.repaintPending = true;
-        if (Showing(label.hwnd)) {
+        if (HasShownStyle(label.hwnd) && HasShownStyle(GetParent(label.hwnd))) {
             InvalidateRect(label.hwnd, nullptr, FALSE);
         }
     }

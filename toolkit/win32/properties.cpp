@@ -43,7 +43,7 @@ std::int32_t ReadProperty(ControlRef ref, Prop property) {
         case Prop::kHeight:
             return ToLogical(rect.bottom - rect.top, dpi);
         case Prop::kVisible:
-            return (GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0 ? 1 : 0;
+            return HasShownStyle(hwnd) ? 1 : 0;
         case Prop::kBackColour:
             if (control == nullptr) {
                 return WindowOf(ref).backColour;

@@ -98,7 +98,7 @@ struct BoxParts {
 
 BOOL CALLBACK CollectPart(HWND child, LPARAM lParam) {
     auto& parts = *reinterpret_cast<BoxParts*>(lParam);
-    if ((GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE) == 0) {
+    if (!HasShownStyle(child)) {
         return TRUE;
     }
     const std::wstring kind = ClassOf(child);
