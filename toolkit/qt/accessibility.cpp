@@ -3,6 +3,7 @@
 // is made in accessible_objects.cpp.
 #include <QAccessible>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <vector>
@@ -52,26 +53,36 @@ void Replace(QWidget* widget, QAccessibleInterface* replacement) {
     QAccessible::registerAccessibleInterface(replacement);
 }
 
-void SendFocus(QWidget* grid) {
-    if (grid->hasFocus()) {
-        QAccessibleEvent focus(grid, QAccessible::Focus);
-        QAccessible::updateAccessibility(&focus);
-    }
-}
-
 // A screen reader hears only what the accessibility bridge sends once it is connected, and it
-// connects some time after start, sometimes after the window took the focus. So the focus is
-// told again whenever the bridge comes up.
-class FocusRepeater : public QAccessible::ActivationObserver {
+// connects some time after start, sometimes after the window became active and took the focus.
+// A reader that missed the activation takes no notice of the window at all, so both are told
+// again when the bridge comes up: on the next pass of the loop, for Qt reports the bridge active
+// before the bridge can send anything.
+class ActivationRepeater : public QAccessible::ActivationObserver {
   public:
     void accessibilityActiveChanged(bool active) override {
-        if (!active) {
+        if (active) {
+            QTimer::singleShot(0, [] {
+                for (const WindowEntry& window : Kit().windows) {
+                    RepeatActivation(window.widget);
+                }
+            });
+        }
+    }
+
+  private:
+    static void RepeatActivation(QWidget* window) {
+        if (window == nullptr || !window->isActiveWindow() || !QAccessible::isActive()) {
             return;
         }
-        for (const WindowEntry& window : Kit().windows) {
-            if (GridWidget* grid = GridOf(window.widget)) {
-                SendFocus(grid);
-            }
+        QAccessible::State activated;
+        activated.active = true;
+        QAccessibleStateChangeEvent event(window, activated);
+        QAccessible::updateAccessibility(&event);
+        GridWidget* grid = GridOf(window);
+        if (grid != nullptr && grid->hasFocus()) {
+            QAccessibleEvent focus(grid, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
         }
     }
 };
@@ -133,7 +144,7 @@ void SetAccessibleGrid(ControlRef window, std::string_view name, std::span<const
     if (hadFocus) {
         grid->setFocus(Qt::OtherFocusReason);
     }
-    static FocusRepeater repeater;
+    static ActivationRepeater repeater;
     static bool observing = false;
     if (!observing) {
         QAccessible::installActivationObserver(&repeater);
