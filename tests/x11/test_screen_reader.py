@@ -65,8 +65,8 @@ def new_game_sentence(board):
 
 
 class ScreenReader:
-    """A D-Bus session, the accessibility bus and Orca for the Session's display; what Orca would
-    say is read from its debug file. Ended with the session."""
+    """A D-Bus session and the accessibility bus for the Session's display, and Orca once started;
+    what Orca would say is read from its debug file. Ended with the session."""
 
     def __init__(self, session):
         self.session = session
@@ -98,16 +98,20 @@ class ScreenReader:
         self.debug_path = os.ttyname(slave)
         # The reader keeps the terminal's far end open too, so it ends only with the test.
         threading.Thread(target=self._collect, args=(master,), daemon=True).start()
-        prefs = os.path.join(home, "orca")
-        os.mkdir(prefs)
+        self.prefs = os.path.join(home, "orca")
+        os.mkdir(self.prefs)
+        session.env = env
+        self.heard = 0  # lines of speech already matched
+
+    def start(self):
+        """Starts Orca and waits until it has."""
+        session = self.session
         self.orca = subprocess.Popen(
-            ["orca", "-u", prefs, "--debug-file", self.debug_path], env=env,
+            ["orca", "-u", self.prefs, "--debug-file", self.debug_path], env=session.env,
             stdin=subprocess.DEVNULL, stdout=session._log("orca.out"),
             stderr=subprocess.STDOUT)
         # Ended before the bus it talks over.
         session.servers.insert(0, self.orca)
-        session.env = env
-        self.heard = 0  # lines of speech already matched
         # Orca refuses to start beside another Orca of the same user, anywhere on the machine.
         def up():
             check(self.orca.poll() is None, f"Orca exited with {self.orca.returncode} (another "
@@ -179,12 +183,16 @@ class ScreenReader:
         return self.wait_for_speech(same, f"{what}: {sentence!r}")
 
 
-def started(binary):
-    """A session with Orca running and the game started on it."""
+def started(binary, reader_first=True):
+    """A session with Orca and the game running, Orca started first or last."""
     s = Session(binary)
     try:
         reader = ScreenReader(s)
+        if reader_first:
+            reader.start()
         s.start_game()
+        if not reader_first:
+            reader.start()
         return s, reader
     except BaseException:
         s.close()
@@ -230,6 +238,14 @@ def board_on_start(binary):
         reader.expect_said("Quillomar_2048", "the board's name at start")
         reader.expect_said("table with 4 rows 4 columns", "the board's role at start")
         reader.expect_said(new_game_sentence(s.board), "the board at start")
+
+
+def reader_started_late(binary):
+    # Orca started while the game already runs finds its window and speaks the moves.
+    s, reader = started(binary, reader_first=False)
+    with s:
+        reader.expect_said("Quillomar_2048 frame", "the window, found when it started")
+        play_move(s, reader, least_merging(random.Random(0), s.board))
 
 
 def every_move_spoken(binary):
@@ -356,6 +372,7 @@ if __name__ == "__main__":
     run_cases([
         ("the board on start", board_on_start),
         ("the accessible tree", accessible_tree),
+        ("a reader started after the game", reader_started_late),
         ("flat review reads the board", flat_review),
         ("every move spoken, the end box and a new game", every_move_spoken),
     ])

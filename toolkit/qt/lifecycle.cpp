@@ -64,6 +64,17 @@ void UseRuntimeFolder() {
 #endif
 }
 
+// Qt 6.4 joins the accessibility bus only when a screen reader already runs as the program starts
+// and never later, so a reader started after the game would find nothing of it. Joined always, a
+// reader started at any time finds the window and hears every move; where the bus runs, that
+// costs some 2 ms of the start, and nothing where it does not. A setting of the player's own
+// stands.
+void JoinAccessibilityBusAlways() {
+    if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")) {
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    }
+}
+
 }  // namespace
 
 // Ends the toolkit after the message loop: the windows that are left, then Qt itself. A fade
@@ -97,6 +108,7 @@ void InitToolkit() {
         std::_Exit(kFatalExitCode);
     }
     UseRuntimeFolder();
+    JoinAccessibilityBusAlways();
     // The program takes no command line: Qt sees only the program's name.
     static int argc = 1;
     static char name[] = "quillomar-2048";
