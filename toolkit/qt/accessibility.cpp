@@ -72,7 +72,7 @@ class ActivationRepeater : public QAccessible::ActivationObserver {
 
   private:
     static void RepeatActivation(QWidget* window) {
-        if (window == nullptr || !window->isActiveWindow() || !QAccessible::isActive()) {
+        if (window == nullptr || !window->isActiveWindow()) {
             return;
         }
         QAccessible::State activated;
