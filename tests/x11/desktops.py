@@ -3,43 +3,17 @@
 import os
 import pwd
 import shutil
-import signal
 import subprocess
 
+from process_group import ProcessGroup, Started
 from runner import check
+from window_managers import start_window_manager
 
 # The size of a nested compositor's output window on the Xvfb.
 OUTPUT = (1280, 900)
 # sway refuses to run as root: as root, the test runs it (and the game, as the same user's
 # session would) as this unprivileged user, made if it is missing.
 SWAY_USER = "quillomar-e2e"
-
-
-class Started:
-    """A process the session did not start itself but must end: the helper a compositor runs
-    for the test, found by its process id."""
-
-    def __init__(self, pid):
-        self.pid = pid
-
-    def poll(self):
-        try:
-            os.kill(self.pid, 0)
-        except ProcessLookupError:
-            return 0
-        return None
-
-    def send_signal(self, sig):
-        try:
-            os.kill(self.pid, sig)
-        except ProcessLookupError:
-            pass
-
-    def wait(self, timeout=None):
-        del timeout  # the compositor reaps it, not this process
-
-    def kill(self):
-        self.send_signal(signal.SIGKILL)
 
 
 class Desktop:
@@ -72,7 +46,7 @@ def session_env(s, env_file):
     """Waits for the environment a compositor handed to the program it started for the test
     (written by helper_script) and returns it; the helper is ended with the session."""
     def written():
-        for server in (p for p in s.servers if isinstance(p, subprocess.Popen)):
+        for server in (p.leader for p in s.servers if isinstance(p, ProcessGroup)):
             check(server.poll() is None, f"{server.args[-1]} exited with {server.returncode}")
         return os.path.exists(env_file)
     s.wait_for(written, "the desktop did not start its session's first program", timeout=60)
@@ -84,22 +58,12 @@ def session_env(s, env_file):
 
 
 def with_session_bus(s, command, log_name, env):
-    """Starts a desktop in a session bus of its own. dbus-run-session does not pass on the end
-    of the session: the desktop and the bus are ended with the session, each by its process id."""
+    """Starts a desktop in a session bus of its own, in a process group that the session ends,
+    and waits for, before its Xvfb."""
     runner = subprocess.Popen(["dbus-run-session", "--", *command], env=env,
                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                              stderr=s._log(log_name))
-    s.servers.append(runner)
-
-    def children():
-        try:
-            with open(f"/proc/{runner.pid}/task/{runner.pid}/children") as f:
-                pids = [int(v) for v in f.read().split()]
-        except OSError:
-            return None
-        return pids if len(pids) == 2 else None  # the bus and the desktop
-    for pid in s.wait_for(children, f"dbus-run-session did not start {command[0]}"):
-        s.servers.insert(0, Started(pid))
+                              stderr=s._log(log_name), start_new_session=True)
+    s.servers.append(ProcessGroup(runner))
     return runner
 
 
@@ -115,22 +79,15 @@ def helper_script(folder):
     return path, env_file
 
 
-def start_x_window_manager(s, command, name):
-    """An X11 window manager on the Xvfb itself, up once it has named itself on the root."""
-    env = dict(s.env, XDG_CONFIG_HOME=os.path.join(s.tmp, "config"), HOME=s.tmp)
-    s.wm = with_session_bus(s, command, f"{name}.log", env)
-    s.wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in s.x("xprop", "-root"),
-               f"{name} did not start", timeout=60)
+def start_xfwm4(s):
+    # Its own compositor on, as Xfce runs by default.
+    s.wm = start_window_manager(s, "xfwm4")
     return Desktop(dict(s.env))
 
 
-def start_xfwm4(s):
-    # --compositor=on: its own compositor, as Xfce runs by default.
-    return start_x_window_manager(s, ["xfwm4", "--compositor=on"], "xfwm4")
-
-
 def start_kwin_x11(s):
-    return start_x_window_manager(s, ["kwin_x11"], "kwin_x11")
+    s.wm = start_window_manager(s, "kwin_x11")
+    return Desktop(dict(s.env))
 
 
 def start_kwin_wayland(s):
@@ -192,7 +149,8 @@ def start_sway(s):
            # the Xvfb's own keyboard and pointer.
            "WLR_BACKENDS": "x11", "WLR_RENDERER": "pixman", "WLR_LIBINPUT_NO_DEVICES": "1"}
     desktop = Desktop(env, user)
-    s.servers.append(desktop.popen(["sway", "-c", config], stdout=subprocess.DEVNULL,
-                                   stderr=s._log("sway.log")))
+    s.servers.append(ProcessGroup(desktop.popen(["sway", "-c", config], stdout=subprocess.DEVNULL,
+                                                stderr=s._log("sway.log"),
+                                                start_new_session=True)))
     desktop.env = session_env(s, env_file)
     return desktop

@@ -1,8 +1,9 @@
 """The X11 window managers of the desktops players run, started on a test's own display: openbox, xfwm4 (Xfce, compositing), kwin_x11 (KDE Plasma) and mutter (GNOME) as an X11 window manager."""
 
 import os
-import signal
 import subprocess
+
+from process_group import ProcessGroup
 
 # (name, command). The desktops' own managers want a session bus, as they have in a session.
 WINDOW_MANAGERS = {
@@ -26,25 +27,3 @@ def start_window_manager(s, name, timeout=60):
     s.wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in s.x("xprop", "-root"),
                f"{name} did not start", timeout=timeout)
     return manager
-
-
-class ProcessGroup:
-    """A process and all it started, ended together, as a Session ends its servers."""
-
-    def __init__(self, leader):
-        self.leader = leader
-
-    def poll(self):
-        return self.leader.poll()
-
-    def send_signal(self, sig):
-        try:
-            os.killpg(self.leader.pid, sig)
-        except ProcessLookupError:
-            pass
-
-    def wait(self, timeout=None):
-        return self.leader.wait(timeout)
-
-    def kill(self):
-        self.send_signal(signal.SIGKILL)
