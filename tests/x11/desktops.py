@@ -81,12 +81,12 @@ def helper_script(folder):
 
 def start_xfwm4(s):
     # Its own compositor on, as Xfce runs by default.
-    s.wm = start_window_manager(s, "xfwm4")
+    start_window_manager(s, "xfwm4")
     return Desktop(dict(s.env))
 
 
 def start_kwin_x11(s):
-    s.wm = start_window_manager(s, "kwin_x11")
+    start_window_manager(s, "kwin_x11")
     return Desktop(dict(s.env))
 
 

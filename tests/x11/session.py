@@ -116,6 +116,7 @@ class Session:
             # Wine's first program on a new X display sets up its side of it, which takes a few
             # seconds more on a loaded machine.
             timeout = max(timeout, WINE_START_TIMEOUT)
+        self.expect_no_stray_window_manager()
         if self.wm is not None and self.game is not None and self.game.poll() is not None:
             # A game before this one may have left requests the window manager has not handled
             # yet: the X server hands the next program the same window ids, and a late request
@@ -240,6 +241,17 @@ class Session:
             self.wait_for(lambda: self.x("xprop", "-root", "_NET_SHOWING_DESKTOP").strip()
                           .endswith(f"= {value}"), "the window manager did not answer a request")
 
+    def expect_no_stray_window_manager(self):
+        """Fails if a window manager runs on a display this session started none on: one left
+        over from another test's display of the same number would frame the game's window."""
+        if self.wm is not None:
+            return
+        root = self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK")
+        found = re.search(r"window id # (0x[0-9a-fA-F]+)", root)
+        # The property outlives a window manager that has gone; its window does not.
+        name = found and self.prop("_NET_WM_NAME", found.group(1))
+        check(not name, f"a window manager this test did not start runs on its display: {name}")
+
     def prop(self, name, window=None):
         """The text xprop prints for one property, or None if the window lacks it."""
         result = subprocess.run(["xprop", "-id", str(window or self.window), name], env=self.env,
@@ -320,6 +332,7 @@ class Session:
         text = self.wait_for(printed_all, "xev did not see the window go")
         self.watcher.terminate()
         self.watcher.wait(5)
+        self.expect_no_stray_window_manager()
         if relayed is None:
             relayed = self.wm is not None
         wanted = "YES" if relayed else "NO"

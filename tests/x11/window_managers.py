@@ -15,8 +15,8 @@ WINDOW_MANAGERS = {
 
 
 def start_window_manager(s, name, timeout=60):
-    """Starts the named window manager on the Session's display and waits until it has named
-    itself on the root window. It runs in a process group of its own, which the Session ends on
+    """Starts the named window manager on the Session's display as its window manager (s.wm)
+    and waits until it has named itself on the root window. It runs in a process group of its own, which the Session ends on
     close, so that what dbus-run-session starts ends with it."""
     env = dict(s.env, HOME=s.tmp, XDG_CONFIG_HOME=os.path.join(s.tmp, "config"),
                XDG_CACHE_HOME=os.path.join(s.tmp, "cache"))
@@ -24,6 +24,7 @@ def start_window_manager(s, name, timeout=60):
                                stdout=subprocess.DEVNULL, stderr=s._log(f"{name}.log"),
                                start_new_session=True)
     s.servers.append(ProcessGroup(manager))
+    s.wm = manager
     s.wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in s.x("xprop", "-root"),
                f"{name} did not start", timeout=timeout)
     return manager
