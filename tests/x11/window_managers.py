@@ -16,8 +16,8 @@ WINDOW_MANAGERS = {
 
 def start_window_manager(s, name, timeout=60):
     """Starts the named window manager on the Session's display as its window manager (s.wm)
-    and waits until it has named itself on the root window. It runs in a process group of its own, which the Session ends on
-    close, so that what dbus-run-session starts ends with it."""
+    and waits until it has named itself on the root window. It runs in a process group of its
+    own, which the Session ends on close, so that what dbus-run-session starts ends with it."""
     env = dict(s.env, HOME=s.tmp, XDG_CONFIG_HOME=os.path.join(s.tmp, "config"),
                XDG_CACHE_HOME=os.path.join(s.tmp, "cache"))
     manager = subprocess.Popen(WINDOW_MANAGERS[name], env=env, stdin=subprocess.DEVNULL,
