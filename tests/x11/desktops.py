@@ -64,7 +64,6 @@ def with_session_bus(s, command, log_name, env):
                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                               stderr=s._log(log_name), start_new_session=True)
     s.servers.append(ProcessGroup(runner))
-    return runner
 
 
 def helper_script(folder):

@@ -12,6 +12,7 @@ from layout import QUESTION_TITLE, TITLE
 from rules import format_board, move, spawn_error
 from runner import TestFailure, check, log
 from screen import Image, describe_tiles, read_board
+from window_managers import start_window_manager
 
 # How long to wait for the game to react before calling it a hang. These are generous bounds
 # for a loaded machine, not claims about speed: at a load of 20 on two cores a screenshot alone
@@ -91,16 +92,7 @@ class Session:
 
     def _start_window_manager(self):
         check(shutil.which("openbox") is not None, "openbox is not installed")
-        # A config home of its own, so no settings of the person running the tests apply.
-        env = dict(self.env, XDG_CONFIG_HOME=os.path.join(self.tmp, "config"),
-                   HOME=self.tmp)
-        self.wm = subprocess.Popen(
-            ["openbox", "--sm-disable"], env=env,
-            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=self._log("openbox.log"))
-        # The window manager is up once it has named itself on the root window.
-        self.wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x("xprop", "-root"),
-                      "openbox did not start")
+        start_window_manager(self, "openbox")
 
     def start_program(self, prefix=()):
         """Starts the program under test (behind a wrapper such as valgrind, if one is given)."""
