@@ -4,7 +4,9 @@
 // that clip their siblings. The fade steps on a timer of the window's own thread, the cheapest way
 // to the same picture. No part of the game, so it speaks Win32 directly. "first-frame" reports how
 // long the process took to paint every tile once; "keys N" then repaints all 16 tiles N times, as
-// one move of the game would.
+// one move of the game would. With "--fade-threads" after either, the fade steps as the game's
+// must instead: each step on a new thread, which hands the opacity to the window, pauses and starts
+// the next step's thread.
 #ifndef UNICODE
 #define UNICODE
 #endif
@@ -40,7 +42,12 @@ constexpr int kStartAlpha = 2;
 constexpr int kAlphaStep = 5;
 constexpr UINT kFadeMs = 10;
 constexpr UINT_PTR kFadeTimer = 1;
-int alpha = kStartAlpha;
+int alpha = kStartAlpha;  // the opacity applied, on the window's thread
+// The threaded fade: the opacity its steps have reached, touched by one step's thread at a time,
+// and the message that hands it to the window.
+int stepAlpha = kStartAlpha;
+HWND fadeWindow = nullptr;
+constexpr UINT kApplyAlpha = WM_APP;
 // The ellipse that rounds each corner, in pixels.
 constexpr int kCornerSize = 9;
 
@@ -72,6 +79,28 @@ LRESULT CALLBACK TileProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+DWORD WINAPI FadeStepThread(LPVOID);
+
+bool StartFadeStep() {
+    HANDLE thread = CreateThread(nullptr, 0, FadeStepThread, nullptr, 0, nullptr);
+    if (thread == nullptr) {
+        return false;
+    }
+    CloseHandle(thread);
+    return true;
+}
+
+DWORD WINAPI FadeStepThread(LPVOID) {
+    if (stepAlpha >= 255) {
+        return 0;
+    }
+    stepAlpha = std::min(stepAlpha + kAlphaStep, 255);
+    PostMessageW(fadeWindow, kApplyAlpha, 0, stepAlpha);
+    Sleep(kFadeMs);
+    StartFadeStep();
+    return 0;
+}
+
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_TIMER && wParam == kFadeTimer) {
         alpha += kAlphaStep;
@@ -79,6 +108,11 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             alpha = 255;
             KillTimer(hwnd, kFadeTimer);
         }
+        SetLayeredWindowAttributes(hwnd, 0, static_cast<BYTE>(alpha), LWA_ALPHA);
+        return 0;
+    }
+    if (message == kApplyAlpha) {
+        alpha = static_cast<int>(lParam);
         SetLayeredWindowAttributes(hwnd, 0, static_cast<BYTE>(alpha), LWA_ALPHA);
         return 0;
     }
@@ -146,7 +180,16 @@ int main(int argc, char** argv) {
                  CreateRoundRectRgn(0, 0, bench::kWindowSize + 1, bench::kWindowSize + 1,
                                     kCornerSize, kCornerSize),
                  TRUE);
-    SetTimer(window, kFadeTimer, kFadeMs, nullptr);
+    const bool fadeThreads = argc > 2 && std::strcmp(argv[argc - 1], "--fade-threads") == 0;
+    if (fadeThreads) {
+        fadeWindow = window;
+        if (!StartFadeStep()) {
+            std::fputs("floor_window: no thread for the fade\n", stderr);
+            return 2;
+        }
+    } else {
+        SetTimer(window, kFadeTimer, kFadeMs, nullptr);
+    }
     for (int i = 0; i < kTiles; ++i) {
         tiles[i].hwnd = CreateWindowExW(
             0, L"FloorTile", L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,

@@ -8,8 +8,12 @@
 // its own services. Prints the medians of both sides, the median of the rounds' ratios and their
 // spread. Other programs' load only ever adds time, in spells shorter than a round, so the fastest
 // figures are printed too: the fastest start of each side over all rounds, and each round's
-// fastest key, as ratios like the medians. A plain timing program: Google Benchmark has no Windows
-// build here. Speaks Win32 directly to start the children, as no part of the game.
+// fastest key, as ratios like the medians. The game's fade starts a new thread for every step,
+// which costs a start far more under Wine than on Windows; the floor's fade steps on a timer. So
+// the floor is also started with its fade on threads of the game's kind, as a third side of the
+// starts: the game against it is what the game costs beyond those threads. A plain timing program:
+// Google Benchmark has no Windows build here. Speaks Win32 directly to start the children, as no
+// part of the game.
 #ifndef UNICODE
 #define UNICODE
 #endif
@@ -63,9 +67,19 @@ Figures RunProbe(const std::wstring& program, const std::wstring& arguments) {
         while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) {
             output.append(buffer, got);
         }
-        WaitForSingleObject(process.hProcess, 60000);
+        DWORD exitCode = 0;
+        if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) {
+            std::fprintf(stderr, "win32_bench: %ls %ls did not end within 60 s\n", program.c_str(),
+                         arguments.c_str());
+        } else if (GetExitCodeProcess(process.hProcess, &exitCode) && exitCode != 0) {
+            std::fprintf(stderr, "win32_bench: %ls %ls ended with exit code 0x%lx\n",
+                         program.c_str(), arguments.c_str(), static_cast<unsigned long>(exitCode));
+        }
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
+    } else {
+        std::fprintf(stderr, "win32_bench: %ls could not be started (error %lu)\n", program.c_str(),
+                     static_cast<unsigned long>(GetLastError()));
     }
     CloseHandle(readEnd);
     Figures figures;
@@ -135,13 +149,20 @@ constexpr const char* kStartParts[] = {"pre_main_ms", "gui_ms", "window_ms", "pa
 constexpr std::size_t kParts = std::size(kStartParts);
 using PartTimes = std::vector<double>[kParts];
 
-// One side's start-up, or 0 when its probe did not report it. Its parts are added to those given.
-double Start(const std::wstring& program, PartTimes& parts) {
-    const Figures figures = RunProbe(program, L"first-frame");
+// A program measured, with the arguments it starts with, and the parts of all its starts.
+struct Side {
+    std::wstring program;
+    std::wstring startArguments;
+    PartTimes parts;
+};
+
+// One start of a side, or 0 when its probe did not report it. Its parts are added to the side's.
+double Start(Side& side) {
+    const Figures figures = RunProbe(side.program, side.startArguments);
     const std::vector<double> first = All(figures, "first_frame_ms");
     for (std::size_t i = 0; i < kParts; ++i) {
         const std::vector<double> part = All(figures, kStartParts[i]);
-        parts[i].insert(parts[i].end(), part.begin(), part.end());
+        side.parts[i].insert(side.parts[i].end(), part.begin(), part.end());
     }
     return first.empty() ? 0 : first.front();
 }
@@ -161,61 +182,77 @@ bool Keys(const std::wstring& program, double& key, double& fastestKey) {
 }  // namespace
 
 int main() {
-    const std::wstring game = Beside(L"game_probe.exe");
-    const std::wstring floor = Beside(L"floor_window.exe");
+    const std::wstring floorProgram = Beside(L"floor_window.exe");
+    // The game's fade must start a new thread for each of its steps, where the floor's steps on a
+    // timer. The third side is the floor with the game's kind of fade: against it, the start shows
+    // what the game costs beyond those threads. Keys come after the fade, so only starts have it.
+    Side sides[] = {{Beside(L"game_probe.exe"), L"first-frame", {}},
+                    {floorProgram, L"first-frame", {}},
+                    {floorProgram, L"first-frame --fade-threads", {}}};
+    constexpr int kSides = static_cast<int>(std::size(sides));
+    Side& game = sides[0];
+    Side& floor = sides[1];
     Figure startup;
+    Figure threadedStartup;
     Figure key;
     Figure fastestKey;
-    std::vector<double> gameStarts;
-    std::vector<double> floorStarts;
-    PartTimes gameParts;
-    PartTimes floorParts;
-    PartTimes warmUpParts;
+    std::vector<double> allStarts[kSides];
     for (int round = -1; round < kRounds; ++round) {
-        // Whichever side goes second finds the system's caches warmer; each goes first in turn.
-        const bool gameFirst = round % 2 == 0;
-        const std::wstring& first = gameFirst ? game : floor;
-        const std::wstring& second = gameFirst ? floor : game;
-        std::vector<double> starts[2];
-        PartTimes& firstParts = round < 0 ? warmUpParts : gameFirst ? gameParts : floorParts;
-        PartTimes& secondParts = round < 0 ? warmUpParts : gameFirst ? floorParts : gameParts;
+        // Whichever side goes later finds the system's caches warmer; each goes first in turn.
+        const int firstSide = (round + kSides) % kSides;
+        std::vector<double> starts[kSides];
         for (int run = 0; run < kStartsPerRound; ++run) {
-            starts[0].push_back(Start(first, firstParts));
-            starts[1].push_back(Start(second, secondParts));
+            for (int i = 0; i < kSides; ++i) {
+                const int s = (firstSide + i) % kSides;
+                starts[s].push_back(Start(sides[s]));
+            }
         }
+        const bool gameFirst = round % 2 == 0;
+        Side& firstKeys = gameFirst ? game : floor;
+        Side& secondKeys = gameFirst ? floor : game;
         double keys[2] = {};
         double fastest[2] = {};
-        const bool keyed = Keys(first, keys[0], fastest[0]) && Keys(second, keys[1], fastest[1]);
-        const auto reported = [](const std::vector<double>& values) {
-            return std::find(values.begin(), values.end(), 0.0) == values.end();
-        };
-        if (!keyed || !reported(starts[0]) || !reported(starts[1])) {
+        const bool keyed = Keys(firstKeys.program, keys[0], fastest[0]) &&
+                           Keys(secondKeys.program, keys[1], fastest[1]);
+        const bool started = std::none_of(std::begin(starts), std::end(starts), [](const auto& v) {
+            return std::find(v.begin(), v.end(), 0.0) != v.end();
+        });
+        if (!keyed || !started) {
             std::fprintf(stderr, "win32_bench: a probe did not report its figures\n");
             return 1;
         }
         if (round < 0) {
-            continue;  // the warm-up
+            // The warm-up: none of its figures count.
+            for (Side& side : sides) {
+                for (std::vector<double>& part : side.parts) {
+                    part.clear();
+                }
+            }
+            continue;
         }
         const int g = gameFirst ? 0 : 1;
-        startup.Add(Median(starts[g]), Median(starts[1 - g]));
+        startup.Add(Median(starts[0]), Median(starts[1]));
+        threadedStartup.Add(Median(starts[0]), Median(starts[2]));
         key.Add(keys[g], keys[1 - g]);
         fastestKey.Add(fastest[g], fastest[1 - g]);
-        gameStarts.insert(gameStarts.end(), starts[g].begin(), starts[g].end());
-        floorStarts.insert(floorStarts.end(), starts[1 - g].begin(), starts[1 - g].end());
+        for (int s = 0; s < kSides; ++s) {
+            allStarts[s].insert(allStarts[s].end(), starts[s].begin(), starts[s].end());
+        }
     }
     std::printf("medians of %d rounds, each %d starts and %d keys per side\n", kRounds,
                 kStartsPerRound, kKeysPerRound);
     Row("start to first complete frame", startup);
+    Row("the same, floor fading on threads", threadedStartup);
     Row("key release to 16 tiles repainted", key);
-    const double gameStart = Quantile(gameStarts, 0);
-    const double floorStart = Quantile(floorStarts, 0);
+    const double gameStart = Quantile(allStarts[0], 0);
+    const double floorStart = Quantile(allStarts[1], 0);
     std::printf("fastest start of all rounds        game %8.2f ms  floor %8.2f ms  ratio %.2f\n",
                 gameStart, floorStart, gameStart / floorStart);
     Row("fastest key of each round", fastestKey);
-    std::printf("parts of a start, medians of all     game      floor\n");
+    std::printf("parts of a start, medians of all     game      floor  floor fading on threads\n");
     for (std::size_t i = 0; i < kParts; ++i) {
-        std::printf("  %-32s %8.2f ms %8.2f ms\n", kStartParts[i], Median(gameParts[i]),
-                    Median(floorParts[i]));
+        std::printf("  %-32s %8.2f ms %8.2f ms %8.2f ms\n", kStartParts[i], Median(game.parts[i]),
+                    Median(floor.parts[i]), Median(sides[2].parts[i]));
     }
     return 0;
 }
