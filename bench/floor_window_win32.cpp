@@ -79,6 +79,11 @@ LRESULT CALLBACK TileProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+void ApplyAlpha(HWND hwnd, int value) {
+    alpha = value;
+    SetLayeredWindowAttributes(hwnd, 0, static_cast<BYTE>(alpha), LWA_ALPHA);
+}
+
 DWORD WINAPI FadeStepThread(LPVOID);
 
 bool StartFadeStep() {
@@ -103,17 +108,14 @@ DWORD WINAPI FadeStepThread(LPVOID) {
 
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_TIMER && wParam == kFadeTimer) {
-        alpha += kAlphaStep;
-        if (alpha >= 255) {
-            alpha = 255;
+        ApplyAlpha(hwnd, std::min(alpha + kAlphaStep, 255));
+        if (alpha == 255) {
             KillTimer(hwnd, kFadeTimer);
         }
-        SetLayeredWindowAttributes(hwnd, 0, static_cast<BYTE>(alpha), LWA_ALPHA);
         return 0;
     }
     if (message == kApplyAlpha) {
-        alpha = static_cast<int>(lParam);
-        SetLayeredWindowAttributes(hwnd, 0, static_cast<BYTE>(alpha), LWA_ALPHA);
+        ApplyAlpha(hwnd, static_cast<int>(lParam));
         return 0;
     }
     if (message == WM_DESTROY) {

@@ -149,14 +149,23 @@ constexpr const char* kStartParts[] = {"pre_main_ms", "gui_ms", "window_ms", "pa
 constexpr std::size_t kParts = std::size(kStartParts);
 using PartTimes = std::vector<double>[kParts];
 
-// A program measured, with the arguments it starts with, and the parts of all its starts.
+// A program measured, with the arguments it starts with, and all its starts and their parts.
 struct Side {
     std::wstring program;
     std::wstring startArguments;
+    std::vector<double> starts;
     PartTimes parts;
+
+    void Forget() {
+        starts.clear();
+        for (std::vector<double>& part : parts) {
+            part.clear();
+        }
+    }
 };
 
-// One start of a side, or 0 when its probe did not report it. Its parts are added to the side's.
+// One start of a side, or 0 when its probe did not report it. It and its parts are added to the
+// side's.
 double Start(Side& side) {
     const Figures figures = RunProbe(side.program, side.startArguments);
     const std::vector<double> first = All(figures, "first_frame_ms");
@@ -164,7 +173,9 @@ double Start(Side& side) {
         const std::vector<double> part = All(figures, kStartParts[i]);
         side.parts[i].insert(side.parts[i].end(), part.begin(), part.end());
     }
-    return first.empty() ? 0 : first.front();
+    const double start = first.empty() ? 0 : first.front();
+    side.starts.push_back(start);
+    return start;
 }
 
 // One side's keys for one round: the median and the fastest, false when its probe did not report.
@@ -186,9 +197,9 @@ int main() {
     // The game's fade must start a new thread for each of its steps, where the floor's steps on a
     // timer. The third side is the floor with the game's kind of fade: against it, the start shows
     // what the game costs beyond those threads. Keys come after the fade, so only starts have it.
-    Side sides[] = {{Beside(L"game_probe.exe"), L"first-frame", {}},
-                    {floorProgram, L"first-frame", {}},
-                    {floorProgram, L"first-frame --fade-threads", {}}};
+    Side sides[] = {{Beside(L"game_probe.exe"), L"first-frame", {}, {}},
+                    {floorProgram, L"first-frame", {}, {}},
+                    {floorProgram, L"first-frame --fade-threads", {}, {}}};
     constexpr int kSides = static_cast<int>(std::size(sides));
     Side& game = sides[0];
     Side& floor = sides[1];
@@ -196,7 +207,6 @@ int main() {
     Figure threadedStartup;
     Figure key;
     Figure fastestKey;
-    std::vector<double> allStarts[kSides];
     for (int round = -1; round < kRounds; ++round) {
         // Whichever side goes later finds the system's caches warmer; each goes first in turn.
         const int firstSide = (round + kSides) % kSides;
@@ -224,9 +234,7 @@ int main() {
         if (round < 0) {
             // The warm-up: none of its figures count.
             for (Side& side : sides) {
-                for (std::vector<double>& part : side.parts) {
-                    part.clear();
-                }
+                side.Forget();
             }
             continue;
         }
@@ -235,17 +243,14 @@ int main() {
         threadedStartup.Add(Median(starts[0]), Median(starts[2]));
         key.Add(keys[g], keys[1 - g]);
         fastestKey.Add(fastest[g], fastest[1 - g]);
-        for (int s = 0; s < kSides; ++s) {
-            allStarts[s].insert(allStarts[s].end(), starts[s].begin(), starts[s].end());
-        }
     }
     std::printf("medians of %d rounds, each %d starts and %d keys per side\n", kRounds,
                 kStartsPerRound, kKeysPerRound);
     Row("start to first complete frame", startup);
     Row("the same, floor fading on threads", threadedStartup);
     Row("key release to 16 tiles repainted", key);
-    const double gameStart = Quantile(allStarts[0], 0);
-    const double floorStart = Quantile(allStarts[1], 0);
+    const double gameStart = Quantile(game.starts, 0);
+    const double floorStart = Quantile(floor.starts, 0);
     std::printf("fastest start of all rounds        game %8.2f ms  floor %8.2f ms  ratio %.2f\n",
                 gameStart, floorStart, gameStart / floorStart);
     Row("fastest key of each round", fastestKey);
