@@ -17,7 +17,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "bench/floor_form.h"
 #include "bench/probe_support.h"
@@ -48,6 +50,11 @@ int alpha = kStartAlpha;  // the opacity applied, on the window's thread
 int stepAlpha = kStartAlpha;
 HWND fadeWindow = nullptr;
 constexpr UINT kApplyAlpha = WM_APP;
+// Every step's thread, so that the process can wait for them before it ends, as the game does: a
+// thread cut off by the process's end while it starts the next may leave Wine's locks held.
+std::mutex stepsLock;
+std::vector<HANDLE> steps;
+bool fadeEnding = false;
 // The ellipse that rounds each corner, in pixels.
 constexpr int kCornerSize = 9;
 
@@ -87,12 +94,28 @@ void ApplyAlpha(HWND hwnd, int value) {
 DWORD WINAPI FadeStepThread(LPVOID);
 
 bool StartFadeStep() {
+    std::lock_guard guard(stepsLock);
+    if (fadeEnding) {
+        return false;
+    }
     HANDLE thread = CreateThread(nullptr, 0, FadeStepThread, nullptr, 0, nullptr);
     if (thread == nullptr) {
         return false;
     }
-    CloseHandle(thread);
+    steps.push_back(thread);
     return true;
+}
+
+// Lets the running step be the last and waits until every step's thread has ended.
+void EndFade() {
+    {
+        std::lock_guard guard(stepsLock);
+        fadeEnding = true;
+    }
+    for (HANDLE step : steps) {
+        WaitForSingleObject(step, INFINITE);
+        CloseHandle(step);
+    }
 }
 
 DWORD WINAPI FadeStepThread(LPVOID) {
@@ -254,5 +277,6 @@ int main(int argc, char** argv) {
         }
     }
     std::fflush(stdout);
+    EndFade();
     return 0;
 }
