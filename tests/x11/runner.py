@@ -4,7 +4,11 @@ import os
 import random
 import signal
 import sys
+import time
 import traceback
+
+# When this test program started, for the elapsed time a failure reports.
+STARTED = time.monotonic()
 
 
 class TestFailure(AssertionError):
@@ -29,6 +33,15 @@ def seed_from_env(name="QUILLOMAR_X11_SEED"):
     return seed
 
 
+def load_line(case_started):
+    """How long the case and the whole test ran, and how busy the machine was: a failure on a
+    loaded machine reads as one."""
+    now = time.monotonic()
+    load = ", ".join(f"{v:.2f}" for v in os.getloadavg())
+    return (f"after {now - case_started:.1f} s of the case, {now - STARTED:.1f} s of the test; "
+            f"load average {load} on {os.cpu_count()} cores")
+
+
 def run_cases(cases):
     """Runs each (name, function) with the game binary from the command line; prints one line
     per case and a closing count. Exit code 1 if any case failed."""
@@ -36,16 +49,18 @@ def run_cases(cases):
         sys.exit(f"usage: {sys.argv[0]} PATH-TO-GAME")
     binary = os.path.abspath(sys.argv[1])
     # A test stopped from outside (a time-out, Ctrl-C) still ends its Xvfb and game on the way out.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped by SIGTERM"))
+    signal.signal(signal.SIGTERM,
+                  lambda *_: sys.exit(f"stopped by SIGTERM {load_line(STARTED)}"))
     failed = 0
     for name, case in cases:
         log(f"--- {name}")
+        started = time.monotonic()
         try:
             case(binary)
         except Exception:  # any error fails this case; the others still run
             failed += 1
             traceback.print_exc(file=sys.stdout)
-            log(f"FAIL {name}")
+            log(f"FAIL {name} {load_line(started)}")
         else:
             log(f"ok   {name}")
     log(f"{len(cases) - failed} passed, {failed} failed")
