@@ -12,7 +12,7 @@ from layout import QUESTION_TITLE, TITLE
 from rules import format_board, move, spawn_error
 from runner import TestFailure, check, log
 from screen import Image, describe_tiles, read_board
-from window_managers import start_window_manager
+from window_managers import answer_request, start_window_manager
 
 # How long to wait for the game to react before calling it a hang. These are generous bounds
 # for a loaded machine, not claims about speed: at a load of 20 on two cores a screenshot alone
@@ -225,13 +225,8 @@ class Session:
         return xwininfo_geometry(self.x("xwininfo", "-id", str(window or self.window)))
 
     def window_manager_caught_up(self):
-        """Waits until the window manager has handled everything sent to it so far: it handles
-        requests in order, and shows that it got to this one by a property it sets on the root
-        window. The request shows the desktop, then not; with no game window up, nothing moves."""
-        for state, value in (("on", "1"), ("off", "0")):
-            self.x("wmctrl", "-k", state)
-            self.wait_for(lambda: self.x("xprop", "-root", "_NET_SHOWING_DESKTOP").strip()
-                          .endswith(f"= {value}"), "the window manager did not answer a request")
+        """Waits until the window manager has handled everything sent to it so far."""
+        answer_request(self, "the window manager did not answer a request")
 
     def expect_no_stray_window_manager(self):
         """Fails if a window manager runs on a display this session started none on: one left
