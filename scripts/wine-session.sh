@@ -6,18 +6,25 @@
 #
 #   bash scripts/wine-session.sh COMMAND [ARGS...]
 #
-# The command sees WINEPREFIX, WINEDEBUG=-all, WINELOADER (the 64-bit loader) and DISPLAY.
+# The command sees WINEPREFIX, WINEDEBUG=-all, WINELOADER (the 64-bit loader), DISPLAY, a
+# session bus (DBUS_SESSION_BUS_ADDRESS) and XDG_RUNTIME_DIR of the session's own.
 set -euo pipefail
 
 # The private Xvfb comes from the one start-up the end-to-end tests use too, which then runs this
 # script again with DISPLAY naming it, and stops it after.
 if [[ ${1:-} != --on-xvfb ]]; then
+    # Nothing of the caller's desktop session reaches the programs run here.
+    unset WAYLAND_DISPLAY XAUTHORITY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS SESSION_MANAGER \
+        XDG_SESSION_TYPE
     exec python3 "$(dirname "$0")/../tests/x11/xvfb.py" bash "$0" --on-xvfb "$@"
 fi
 shift
 
 scratch=$(mktemp -d /tmp/quillomar-wine.XXXXXX)
 openbox_pid=
+bus_pid=
+export XDG_RUNTIME_DIR="$scratch/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 export WINEPREFIX="$scratch/prefix"
 export WINEDEBUG=-all
 # No menu entries, file associations or Mono/Gecko installers in a prefix that lives minutes.
@@ -26,8 +33,8 @@ WINELOADER=$(command -v /usr/lib/wine/wine64 || command -v wine64 || command -v 
 export WINELOADER
 
 cleanup() {
-    # Only what this session started: its wineserver (by prefix) and openbox (by pid); the Xvfb
-    # goes after this script.
+    # Only what this session started: its wineserver (by prefix), openbox and the session bus (by
+    # pid); the Xvfb goes after this script.
     if [[ -d "$WINEPREFIX" ]]; then
         wineserver -k 2>/dev/null || true
         wineserver -w 2>/dev/null || true
@@ -42,12 +49,22 @@ cleanup() {
         kill -KILL "$openbox_pid" 2>/dev/null || true
         wait "$openbox_pid" 2>/dev/null || true
     fi
+    if [[ -n "$bus_pid" ]]; then
+        kill "$bus_pid" 2>/dev/null || true
+    fi
     rm -rf "$scratch"
 }
 trap cleanup EXIT
 
+# A session bus of the session's own, where its programs look for one.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
+bus_pid=$(dbus-daemon --session --fork --nopidfile --address="$DBUS_SESSION_BUS_ADDRESS" \
+    --print-pid=1)
+
 # Without a window manager Wine waits about 2 s for every message box to close.
-openbox --sm-disable >/dev/null 2>&1 &
+# Its settings and cache in the session's own folder, not the caller's home.
+XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache" \
+    openbox --sm-disable >/dev/null 2>&1 &
 openbox_pid=$!
 
 # One server for the whole session, kept up between programs (-p: persistent).

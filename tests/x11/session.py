@@ -9,6 +9,7 @@ import time
 
 import xvfb
 from layout import QUESTION_TITLE, TITLE
+from process_group import ProcessGroup
 from rules import format_board, move, spawn_error
 from runner import TestFailure, check, log
 from screen import Image, describe_tiles, read_board
@@ -21,6 +22,24 @@ REACT_TIMEOUT = 30.0
 WINE_START_TIMEOUT = 60.0
 # After a key that must do nothing: how long to give a wrong reaction the chance to show.
 SETTLE = 0.8
+
+
+# What ties a program to the caller's own session, or changes how the game looks and which
+# platform it takes: each test gives its programs its own display, runtime folder and session bus.
+CALLER_SESSION = (
+    "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "XDG_SESSION_TYPE", "XDG_RUNTIME_DIR",
+    "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "SESSION_MANAGER", "QT_QPA_PLATFORM",
+    "QT_QPA_PLATFORMTHEME", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
+    "QT_ENABLE_HIGHDPI_SCALING", "QT_FONT_DPI", "QT_ACCESSIBILITY",
+    "QT_LINUX_ACCESSIBILITY_ALWAYS_ON")
+
+
+def own_env(runtime_dir):
+    """The caller's environment without its session, and with a runtime folder of the test's
+    own (mode 700, as a session's is)."""
+    env = {name: value for name, value in os.environ.items() if name not in CALLER_SESSION}
+    env["XDG_RUNTIME_DIR"] = runtime_dir
+    return env
 
 
 def game_command(binary):
@@ -60,6 +79,7 @@ class Session:
         self.runtime_dir = os.path.join(self.tmp, "runtime")
         os.mkdir(self.runtime_dir, 0o700)
         self.xvfb = None
+        self.bus = None
         self.wm = None
         self.game = None
         self.game_stderr_path = os.path.join(self.tmp, "game.stderr")
@@ -81,14 +101,25 @@ class Session:
 
     def _start_xvfb(self):
         self.xvfb, self.display = xvfb.start(self.screen, self._log("xvfb.log"))
-        env = dict(os.environ)
-        for name in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORMTHEME",
-                     "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING",
-                     "QT_FONT_DPI", "XDG_SESSION_TYPE"):
-            env.pop(name, None)
+        env = own_env(self.runtime_dir)
         env["DISPLAY"] = self.display
-        env["XDG_RUNTIME_DIR"] = self.runtime_dir
         self.env = env
+        self._start_bus()
+
+    def _start_bus(self):
+        """A session bus of the test's own, where the session's programs look for one (the
+        runtime folder's "bus"): a game joins the accessibility bus it finds there, and on the
+        caller's bus it would show itself to the caller's own screen reader. It runs in a
+        process group of its own, so what it starts on request ends with it."""
+        address = "unix:path=" + os.path.join(self.runtime_dir, "bus")
+        self.bus = ProcessGroup(subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--address={address}",
+             "--print-address=1"], env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+            stderr=self._log("dbus.log"), start_new_session=True))
+        # It prints its address once it listens.
+        check(self.bus.leader.stdout.readline().strip(), "dbus-daemon printed no address")
+        self.bus.leader.stdout.close()
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
 
     def _start_window_manager(self):
         check(shutil.which("openbox") is not None, "openbox is not installed")
@@ -185,7 +216,7 @@ class Session:
             raise TestFailure(f"the game did not exit after {what}") from None
 
     def close(self):
-        for proc in (self.watcher, self.game, *self.servers, self.wm, self.xvfb):
+        for proc in (self.watcher, self.game, *self.servers, self.wm, self.bus, self.xvfb):
             if proc is not None:
                 xvfb.stop(proc)
         for f in self.logs:

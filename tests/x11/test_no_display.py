@@ -6,6 +6,7 @@ import sys
 import tempfile
 
 from runner import check, run_cases
+from session import own_env
 
 FATAL_EXIT = 255
 
@@ -21,14 +22,11 @@ def free_display_number():
 
 
 def run_without_display(binary, display):
-    env = dict(os.environ)
-    for name in ("DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY"):
-        env.pop(name, None)
-    if display is not None:
-        env["DISPLAY"] = display
     with tempfile.TemporaryDirectory() as runtime:
         os.chmod(runtime, 0o700)
-        env["XDG_RUNTIME_DIR"] = runtime
+        env = own_env(runtime)
+        if display is not None:
+            env["DISPLAY"] = display
         try:
             result = subprocess.run([binary], env=env, stdin=subprocess.DEVNULL,
                                     capture_output=True, timeout=30)
