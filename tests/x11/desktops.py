@@ -142,12 +142,23 @@ def start_sway(s):
         os.chmod(s.tmp, 0o711)
         for path in (home, runtime):
             os.chown(path, user.pw_uid, user.pw_gid)
+        # The game runs as that user too, who may not reach the build: a clone in root's home
+        # (mode 700) is out of its reach. It gets a copy in the session's own folder.
+        copy = os.path.join(home, os.path.basename(s.binary))
+        shutil.copy2(s.binary, copy)
+        os.chmod(copy, 0o755)
+        s.binary = copy
     env = {"PATH": s.env["PATH"], "DISPLAY": s.display, "HOME": home, "XDG_RUNTIME_DIR": runtime,
            "XDG_CONFIG_HOME": os.path.join(home, "config.d"),
            # The output is a window on the Xvfb, drawn without a GPU, and no input device but
            # the Xvfb's own keyboard and pointer.
            "WLR_BACKENDS": "x11", "WLR_RENDERER": "pixman", "WLR_LIBINPUT_NO_DEVICES": "1"}
     desktop = Desktop(env, user)
+    if user is not None:
+        reach = subprocess.run(["test", "-x", s.binary, "-a", "-w", runtime], env=env,
+                               capture_output=True, timeout=30, **desktop.user_args())
+        check(reach.returncode == 0, f"{user.pw_name} cannot reach {s.binary} and {runtime}: "
+              f"the folders above {s.tmp} must let other users through")
     s.servers.append(ProcessGroup(desktop.popen(["sway", "-c", config], stdout=subprocess.DEVNULL,
                                                 stderr=s._log("sway.log"),
                                                 start_new_session=True)))
