@@ -5,11 +5,13 @@ import pty
 import random
 import re
 import subprocess
+import sys
 import threading
 import tty
 
+from process_group import ProcessGroup
 from rules import count_tiles, format_board, is_lost, move, spawn_error
-from runner import TestFailure, check, log, run_cases, seed_from_env
+from runner import TestFailure, check, run_cases, seed_from_env
 from session import Session
 
 KEYS = {"left": "Left", "right": "Right", "up": "Up", "down": "Down"}
@@ -64,6 +66,32 @@ def new_game_sentence(board):
                                     for c in range(4) if board[r][c])
 
 
+def own_process_namespace():
+    """The command prefix that runs a program in a process namespace of its own, where it sees
+    no process but its own, and why there is none if none can be had. Orca refuses to start
+    beside another Orca of the same user, which it looks for among the processes it sees
+    (pgrep -u USER -x orca); in its own namespace the test's Orca finds none, leaves the user's
+    own reader alone and is found by none. Root makes the namespace itself; another user makes
+    it inside a user namespace of its own, mapped to the same user."""
+    base = ["unshare", "--pid", "--fork", "--mount-proc"]
+    tried = []
+    for prefix in ([base] if os.geteuid() == 0 else []) + [
+            base + ["--user", "--map-current-user"]]:
+        try:
+            result = subprocess.run([*prefix, "true"], capture_output=True, text=True,
+                                    timeout=30)
+        except OSError as error:
+            tried.append(f"{' '.join(prefix)}: {error.strerror}")
+            continue
+        if result.returncode == 0:
+            return prefix, None
+        tried.append(f"{' '.join(prefix)}: {result.stderr.strip()}")
+    return None, "; ".join(tried)
+
+
+APART, APART_REASON = None, "not looked for"
+
+
 class ScreenReader:
     """A D-Bus session and the accessibility bus for the Session's display, and Orca once started;
     what Orca would say is read from its debug file. Ended with the session."""
@@ -104,18 +132,20 @@ class ScreenReader:
         self.heard = 0  # lines of speech already matched
 
     def start(self):
-        """Starts Orca and waits until it has."""
+        """Starts Orca in a process namespace of its own and waits until it has."""
         session = self.session
-        self.orca = subprocess.Popen(
-            ["orca", "-u", self.prefs, "--debug-file", self.debug_path], env=session.env,
-            stdin=subprocess.DEVNULL, stdout=session._log("orca.out"),
-            stderr=subprocess.STDOUT)
-        # Ended before the bus it talks over.
+        check(APART is not None, f"no namespace for Orca: {APART_REASON}")
+        orca = subprocess.Popen(
+            [*APART, "orca", "-u", self.prefs, "--debug-file", self.debug_path],
+            env=session.env, stdin=subprocess.DEVNULL, stdout=session._log("orca.out"),
+            stderr=subprocess.STDOUT, start_new_session=True)
+        # Ended before the bus it talks over, with all it started in its namespace.
+        self.orca = ProcessGroup(orca)
         session.servers.insert(0, self.orca)
-        # Orca refuses to start beside another Orca of the same user, anywhere on the machine.
+
         def up():
-            check(self.orca.poll() is None, f"Orca exited with {self.orca.returncode} (another "
-                  f"Orca of this user running?): {self.output()}")
+            check(self.orca.poll() is None,
+                  f"Orca exited with {orca.returncode}: {self.output()}")
             return self.started
         session.wait_for(up, "Orca did not start", ORCA_TIMEOUT)
 
@@ -369,6 +399,12 @@ def accessible_tree(binary):
 
 
 if __name__ == "__main__":
+    APART, APART_REASON = own_process_namespace()
+    if APART is None:
+        # CTest reads this line as a skip: without a namespace the test's Orca would meet, or
+        # be taken for, another Orca of the same user.
+        print(f"SKIPPED: Orca cannot be started apart from other screen readers: {APART_REASON}")
+        sys.exit(0)
     run_cases([
         ("the board on start", board_on_start),
         ("the accessible tree", accessible_tree),
