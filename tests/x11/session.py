@@ -380,9 +380,11 @@ class Session:
         self.key(key)
         return self.expect_moved(direction, key)
 
-    def expect_moved(self, direction, what):
+    def expect_moved(self, direction, what, unless=None):
         """Checks the board now shows the move of the last board read in the given direction,
-        plus one new tile if anything moved, and no more than that."""
+        plus one new tile if anything moved, and no more than that. unless: a probe for
+        something that may come instead and cover the board (the end-of-game question); once it
+        returns something true the board is not read, and None is returned."""
         before = self.board
         moved = move(before, direction)
         if moved == before:
@@ -397,13 +399,22 @@ class Session:
             seen = []
 
             def settled():
+                # A game that has gone shows no board however long one waits.
+                if not self.game_running():
+                    raise TestFailure("")
+                if unless is not None and unless():
+                    return "unless"
                 board = self.read_stable_board()
                 seen.append(board)
                 return board if board is not None and spawn_error(moved, board) is None else None
 
             try:
                 after = self.wait_for(settled, "")
+                if after == "unless":
+                    return None
             except TestFailure:
+                check(self.game_running(), f"{what} ({direction}): the game exited with "
+                                           f"{self.game.returncode}: {self.game_stderr()}")
                 last = next((b for b in reversed(seen) if b is not None), None)
                 reason = spawn_error(moved, last) if last else "no board could be read"
                 raise TestFailure(

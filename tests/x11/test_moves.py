@@ -3,8 +3,8 @@
 import os
 import random
 
-from rules import format_board, is_lost, move
-from runner import log, run_cases, seed_from_env
+from rules import count_tiles, format_board, is_lost, move
+from runner import check, log, run_cases, seed_from_env
 from session import Session
 
 MOVE_KEYS = [
@@ -31,6 +31,44 @@ def where_pairing_shows(board):
     return [d for d in ("down", "right") if move(board, d) != pairs_from_far_end(board, d)]
 
 
+def answer(s, key, what):
+    """Answers the end-of-game question with the key and waits until it has closed."""
+    s.key(key)
+    s.wait_for(lambda: not s.questions(), f"{key} did not answer the question {what}")
+
+
+def expect_move_or_end(s, key, direction):
+    """Sends a move key and checks the board as expect_move() does. Where the move leaves one
+    cell empty, the new tile may leave no move, and the game then asks whether to play again
+    over the board: the question is answered No, which keeps the board, and only then is the
+    board read, lost."""
+    before = s.board
+    moved = move(before, direction)
+    s.key(key)
+    if moved == before or count_tiles(moved) != 15:
+        return s.expect_moved(direction, key)
+    shown = s.expect_moved(direction, key, unless=s.questions)
+    if shown is not None:
+        if not is_lost(shown):
+            return shown
+        s.wait_for(s.questions, "the board is lost and no question came\n" + format_board(shown))
+    answer(s, "n", f"after the move {direction}")
+    s.board = before
+    after = s.expect_moved(direction, key)
+    check(is_lost(after), f"the game asked to play again over a board that has a move:\n"
+                          f"{format_board(after)}")
+    return after
+
+
+def new_game_after_loss(s):
+    """On a lost board a move key asks again; Yes starts a new game of two tiles."""
+    s.key("Left")
+    s.wait_for(s.questions, "a move key on the lost board asked nothing")
+    answer(s, "Return", "on the lost board")
+    s.board = s.wait_for(lambda: (lambda b: b if b and count_tiles(b) == 2 else None)(
+        s.read_stable_board()), "Yes did not start a new game")
+
+
 def random_moves(binary):
     # The seed fixes the keys chosen; where the game puts its new tiles is its own choice, so a
     # replay presses the same keys on boards that may differ.
@@ -49,11 +87,11 @@ def random_moves(binary):
                 pairing_checked += 1
             if rng.random() < 0.2:
                 key = f"{rng.choice(MODIFIERS)}+{key}"
-            s.expect_move(key, direction)
+            expect_move_or_end(s, key, direction)
             if is_lost(s.board):
-                # The game now asks whether to play again; that question is not part of this run.
-                log(f"board lost after {i + 1} keys, stopping:\n{format_board(s.board)}")
-                break
+                log(f"board lost after {i + 1} keys, playing on in a new game:\n"
+                    f"{format_board(s.board)}")
+                new_game_after_loss(s)
     log(f"{pairing_checked} moves had three equal tiles in a line")
 
 
