@@ -166,9 +166,17 @@ class Session:
         # screenshot shows is what the player sees.
         self.wait_for(lambda: self.opacity() == 0xFFFFFFFF,
                       "the window did not become fully opaque", timeout)
+
+        def board_or_exit():
+            # A game that has gone shows no board however long one waits.
+            if not self.game_running():
+                raise TestFailure("")
+            return self.read_stable_board()
         try:
-            self.board = self.wait_for(self.read_stable_board, "", timeout)
+            self.board = self.wait_for(board_or_exit, "", timeout)
         except TestFailure:
+            check(self.game_running(), f"the game exited before its board showed, with "
+                                       f"{self.game.returncode}: {self.game_stderr()}")
             seen = describe_tiles(self.screenshot(), self.origin, self.scale)
             raise TestFailure(f"the board could not be read: {self.place_report()}; the tiles "
                               f"showed:\n{seen}") from None

@@ -103,10 +103,12 @@ def start_game(s, env=None):
 
 
 def check_platform(s):
-    on_x = bool(x_windows(s.desktop, TITLE))
+    on_x = x_windows(s.desktop, TITLE)
     platform = "x11" if on_x else "wayland"
+    where = (f"its window {on_x[0]:#x} is on the X display {s.desktop.env.get('DISPLAY')}"
+             if on_x else f"no X window of it on {s.desktop.env.get('DISPLAY')}")
     check(platform == s.expected.platform,
-          f"the game runs on {platform}, expected {s.expected.platform}")
+          f"the game runs on {platform} ({where}), expected {s.expected.platform}")
 
 
 def behind(colour):
@@ -352,6 +354,11 @@ def on_desktop(name):
                 except Exception as error:  # the other checks still run while the game does
                     failed.append(f"{what}: {error}")
                     log(f"  FAIL {what} ({time.monotonic() - started:.1f} s): {error}")
+                    if run is check_platform:
+                        # Each check after this one looks for the game where the expected
+                        # platform puts it, and would only wait out its time there.
+                        raise TestFailure(f"on {name}: {error}; the other checks need the "
+                                          "expected platform and were not run") from None
                     if not s.game_running():
                         break
                 else:

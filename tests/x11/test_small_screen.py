@@ -47,10 +47,12 @@ def check_place(binary, wine_session, screen, window_manager, panel=None):
                 holder = subprocess.Popen(
                     ["xmessage", "-name", PANEL_CLASS, "-geometry", "+0+0", "panel"], env=s.env,
                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                found = s.wait_for(lambda: subprocess.run(
-                    ["xdotool", "search", "--classname", f"^{PANEL_CLASS}$"], env=s.env,
-                    capture_output=True, text=True, timeout=30).stdout.split(),
-                    "the panel did not appear")
+                def panel_windows():
+                    check(holder.poll() is None, f"the panel exited with {holder.returncode}")
+                    return subprocess.run(
+                        ["xdotool", "search", "--classname", f"^{PANEL_CLASS}$"], env=s.env,
+                        capture_output=True, text=True, timeout=30).stdout.split()
+                found = s.wait_for(panel_windows, "the panel did not appear")
                 for window in found:
                     s.x("xprop", "-id", window, "-f", "_NET_WM_STRUT_PARTIAL", "32c", "-set",
                         "_NET_WM_STRUT_PARTIAL", strut(screen, *panel))
