@@ -12,7 +12,7 @@ import tty
 from process_group import ProcessGroup
 from rules import count_tiles, format_board, is_lost, move, spawn_error
 from runner import TestFailure, check, run_cases, seed_from_env
-from session import Session
+from session import CALLER_SESSION, Session
 
 KEYS = {"left": "Left", "right": "Right", "up": "Up", "down": "Down"}
 # Orca has much to do at start on a loaded machine: a generous bound, not a claim about speed.
@@ -359,7 +359,12 @@ def accessible_tree(binary):
     s, reader = started(binary)
     with s:
         play_move(s, reader, least_merging(random.Random(0), s.board))
-        os.environ["DBUS_SESSION_BUS_ADDRESS"] = s.env["DBUS_SESSION_BUS_ADDRESS"]
+        # pyatspi finds the accessibility bus through the session bus or the X display's root
+        # window, both taken from this process's own environment: the test's, not the caller's.
+        for name in CALLER_SESSION:
+            os.environ.pop(name, None)
+        for name in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
+            os.environ[name] = s.env[name]
         import pyatspi  # only now: it joins the bus it finds at import
 
         def showing(accessible):
