@@ -8,6 +8,7 @@ import tempfile
 
 import xvfb
 from runner import check
+from session import own_env
 
 WINE_TIMEOUT = 120  # a prefix made on a loaded machine
 
@@ -38,7 +39,9 @@ class WineSession:
 
     def __init__(self, screen=xvfb.SCREEN):
         self.prefix = tempfile.mkdtemp(prefix="quillomar-wine-")
-        self.env = dict(os.environ, WINEPREFIX=self.prefix)
+        # Nothing of the caller's session: a runtime folder of its own, no session bus.
+        self.runtime_dir = tempfile.mkdtemp(prefix="quillomar-wine-runtime-")
+        self.env = dict(own_env(self.runtime_dir), WINEPREFIX=self.prefix)
         self.keepers = []
         self.holder = None
         self.holder_display = None
@@ -101,6 +104,7 @@ class WineSession:
         if self.holder is not None:
             xvfb.stop(self.holder)
         shutil.rmtree(self.prefix, ignore_errors=True)
+        shutil.rmtree(self.runtime_dir, ignore_errors=True)
 
     def __enter__(self):
         return self
