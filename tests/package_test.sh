@@ -111,7 +111,7 @@ if [[ -f $changelog ]]; then
 fi
 # The symbols go: a player's game needs none of them.
 if [[ -f $root/usr/games/quillomar-2048 ]] &&
-    readelf -S "$root/usr/games/quillomar-2048" | grep -q -e '\.symtab' -e '\.debug_'; then
+    grep -q -e '\.symtab' -e '\.debug_' <<<"$(readelf -S "$root/usr/games/quillomar-2048")"; then
     fail "usr/games/quillomar-2048 is not stripped"
 fi
 
