@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 build="$root/build-bench"
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh play test
 cmake -S . -B "$build" -DQUILLOMAR_BENCH=ON -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" -j2 --target engine_bench display_bench quillomar-2048
 

@@ -1,8 +1,22 @@
 #!/usr/bin/env bash
-# Installs whatever Debian packages from scripts/packages.txt are missing (run as root).
+# Installs whatever Debian packages of the named lists are missing (run as root):
+#   install-deps.sh play        what building and playing the game need (packages-play.txt)
+#   install-deps.sh play test   that and what the tests, benchmarks and Windows build need
+# With no list named it installs both.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-mapfile -t wanted < <(grep -v '^\s*#' "$here/packages.txt" | grep -v '^\s*$')
+lists=("$@")
+((${#lists[@]})) || lists=(play test)
+files=()
+for list in "${lists[@]}"; do
+    file="$here/packages-$list.txt"
+    if [[ ! -f $file ]]; then
+        echo "install-deps.sh: no package list '$list' (expected $file)" >&2
+        exit 2
+    fi
+    files+=("$file")
+done
+mapfile -t wanted < <(cat "${files[@]}" | grep -v '^\s*#' | grep -v '^\s*$')
 missing=()
 for package in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" || missing+=("$package")

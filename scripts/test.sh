@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh play test
 
 # suite BUILD_DIR CTEST_ARGS... -- CMAKE_ARGS...
 suite() {

@@ -1,19 +1,16 @@
 #!/usr/bin/env bash
 # Packs the game with CPack and checks the .deb as a user would get it: the control file's fields
-# and dependencies (against what dpkg-shlibdeps finds the binary needs), the program, menu entry
-# and icon inside, an entry that desktop-file-validate accepts and whose Exec and Icon name what
-# the package installs, the licence where Debian keeps it, and a program that unpacks executable.
+# and dependencies (against what dpkg-shlibdeps finds the binary needs), the program, menu entry,
+# icon, AppStream metadata, manual page and changelog inside, an entry that desktop-file-validate
+# accepts and whose Exec and Icon name what the package installs, metadata that appstreamcli
+# accepts and that launches that entry, the licence where Debian keeps it, a program that unpacks
+# executable, and a package on which lintian finds no error or warning.
 # Nothing is installed on the machine.
 # Usage: package_test.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+# shellcheck source=tests/shell_checks.sh
+source "$(dirname "$0")/shell_checks.sh"
 
 if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1; then
     cat "$scratch/cpack.log" >&2
@@ -55,8 +52,11 @@ done
 
 # ---- What the package holds
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
-for path in ./usr/bin/quillomar-2048 ./usr/share/applications/quillomar-2048.desktop \
+app_id=example.c_seed_0777ecdc.quillomar_2048
+for path in ./usr/games/quillomar-2048 ./usr/share/applications/$app_id.desktop \
+    ./usr/share/metainfo/$app_id.metainfo.xml \
     ./usr/share/icons/hicolor/scalable/apps/quillomar-2048.svg \
+    ./usr/share/man/man6/quillomar-2048.6.gz ./usr/share/doc/quillomar-2048/changelog.gz \
     ./usr/share/doc/quillomar-2048/copyright; do
     grep -qx "$path" <<<"$contents" || fail "the package does not hold $path"
 done
@@ -64,9 +64,9 @@ done
 # ---- Unpacked into a scratch root
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
-[[ -f $root/usr/bin/quillomar-2048 && -x $root/usr/bin/quillomar-2048 ]] ||
-    fail "usr/bin/quillomar-2048 is missing or not executable"
-entry="$root/usr/share/applications/quillomar-2048.desktop"
+[[ -f $root/usr/games/quillomar-2048 && -x $root/usr/games/quillomar-2048 ]] ||
+    fail "usr/games/quillomar-2048 is missing or not executable"
+entry="$root/usr/share/applications/$app_id.desktop"
 if [[ -f $entry ]]; then
     desktop-file-validate "$entry" || fail "desktop-file-validate rejects the menu entry"
     value() { sed -n "s/^$1=//p" "$entry"; }
@@ -74,7 +74,7 @@ if [[ -f $entry ]]; then
     [[ $(value Terminal) == false ]] || fail "Terminal is '$(value Terminal)'"
     [[ $(value Categories) == "Game;LogicGame;" ]] || fail "Categories is '$(value Categories)'"
     # The menu starts the program and shows the icon that this package installs.
-    [[ -x $root/usr/bin/$(value Exec | cut -d' ' -f1) ]] ||
+    [[ -x $root/usr/games/$(value Exec | cut -d' ' -f1) ]] ||
         fail "Exec '$(value Exec)' is not the installed program"
     [[ -f $root/usr/share/icons/hicolor/scalable/apps/$(value Icon).svg ]] ||
         fail "Icon '$(value Icon)' is not the installed icon"
@@ -89,8 +89,33 @@ if [[ -f $icon ]]; then
     xmllint --noout "$icon" || fail "the icon is not well-formed SVG"
 fi
 
-if ((failures)); then
-    echo "$failures check(s) failed" >&2
-    exit 1
+metainfo="$root/usr/share/metainfo/$app_id.metainfo.xml"
+if [[ -f $metainfo ]]; then
+    appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects the AppStream metadata"
+    # Software centres find the game by this id and start it through the menu entry it names.
+    [[ $(xmllint --xpath 'string(/component/id)' "$metainfo") == "$app_id" ]] ||
+        fail "the AppStream id is not $app_id"
+    launchable=$(xmllint --xpath 'string(/component/launchable[@type="desktop-id"])' "$metainfo")
+    [[ -f $root/usr/share/applications/$launchable ]] ||
+        fail "the AppStream metadata launches '$launchable', which the package does not install"
+    release=$(xmllint --xpath 'string(/component/releases/release[1]/@version)' "$metainfo")
+    [[ $release == "$(field Version)" ]] ||
+        fail "the AppStream metadata's latest release is '$release', the package's '$(field Version)'"
 fi
-echo "package $(basename "$deb"): all checks passed"
+changelog="$root/usr/share/doc/quillomar-2048/changelog.gz"
+if [[ -f $changelog ]]; then
+    gunzip -c "$changelog" >"$scratch/changelog"
+    latest=$(dpkg-parsechangelog -l "$scratch/changelog" -S Version)
+    [[ $latest == "$(field Version)" ]] ||
+        fail "the changelog's latest entry is '$latest', the package's version '$(field Version)'"
+fi
+# The symbols go: a player's game needs none of them.
+if [[ -f $root/usr/games/quillomar-2048 ]] &&
+    grep -q -e '\.symtab' -e '\.debug_' <<<"$(readelf -S "$root/usr/games/quillomar-2048")"; then
+    fail "usr/games/quillomar-2048 is not stripped"
+fi
+
+# ---- Debian's own checker: any error or warning fails; its notes are printed either way.
+lintian --fail-on error,warning "$deb" || fail "lintian reports errors or warnings"
+
+finish "package $(basename "$deb"): all checks passed"

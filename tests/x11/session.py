@@ -15,9 +15,8 @@ from runner import TestFailure, check, log
 from screen import Image, describe_tiles, read_board
 from window_managers import answer_request, start_window_manager
 
-# How long to wait for the game to react before calling it a hang. These are generous bounds
-# for a loaded machine, not claims about speed: at a load of 20 on two cores a screenshot alone
-# took seconds, and 10 s was once too short to read a board.
+# How long to wait for the game to react before calling it a hang. These bounds only catch a
+# hang and claim nothing about speed: on a busy machine a screenshot alone can take seconds.
 REACT_TIMEOUT = 30.0
 WINE_START_TIMEOUT = 60.0
 # After a key that must do nothing: how long to give a wrong reaction the chance to show.
