@@ -2,8 +2,7 @@
 // applied on the GUI thread, oldest first. The value and the thread are checked in the core.
 #include <QMetaObject>
 
-#include "toolkit/opacity.h"
-#include "toolkit/qt/registry.h"
+#include "toolkit/qt/backend.h"
 
 namespace tk::detail {
 namespace {

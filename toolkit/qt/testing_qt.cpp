@@ -14,8 +14,8 @@
 #include <thread>
 #include <unordered_map>
 
+#include "toolkit/qt/backend.h"
 #include "toolkit/qt/keys.h"
-#include "toolkit/qt/registry.h"
 #include "toolkit/testing.h"
 #include "toolkit/testing_core.h"
 

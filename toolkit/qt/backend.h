@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "toolkit/exits.h"
+#include "toolkit/platform.h"
 #include "toolkit/qt/widgets.h"
 #include "toolkit/toolkit.h"
 
@@ -71,9 +72,6 @@ QWidget* WindowForHandle(NativeHandle handle);
 // The registry's side of a window going away: forget it, and end the loop if it was the last.
 void ForgetWindow(int id);
 
-// Settles the platform Qt starts on, X wherever an X display answers unless the player chose
-// one, and whether it can start; false with the reason when it cannot (display_check).
-bool DisplayAvailable(std::string* why);
 // Ends the toolkit's opacity hand-over: changes still to come are dropped (opacity).
 void StopOpacityDispatch();
 
