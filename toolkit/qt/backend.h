@@ -33,7 +33,6 @@ struct WindowEntry {
     int id = 0;
     QPointer<WindowWidget> widget;
     std::vector<ControlEntry> controls;  // control id n is controls[n - 1]
-    int alpha = 255;
     bool positionChecked = false;
 };
 
