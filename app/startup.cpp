@@ -20,6 +20,7 @@ int ProgramMain() {
 }
 
 void OpenGame() {
+    tk::SetProgramNames(kProgramNames);
     tk::InitToolkit();
     InitGlobals();
     tk::AddExitRoutine(ReleaseGlobals);

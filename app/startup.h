@@ -14,6 +14,11 @@ extern engine::LabelArray tileGrid;
 // The main window, set by LoadWindow before its creation handler runs.
 extern tk::ControlRef mainWindow;
 
+// The game's names as the toolkit shows them: the fatal-error box's title, and the command name
+// that starts each error line and that the desktop and screen readers know the process by.
+inline constexpr tk::ProgramNames kProgramNames{.title = "Quillomar_2048",
+                                                .command = "quillomar-2048"};
+
 // The whole program: opens the game, runs the message loop, returns 0.
 int ProgramMain();
 // Everything before the message loop: the toolkit, the globals and their release, the main window

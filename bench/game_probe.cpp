@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
     times.entered = bench::MonotonicNs();
     // The toolkit first, to time it apart; OpenGame then finds it started and goes on as the game
     // does before its message loop. Only the paints are watched while the game starts.
+    tk::SetProgramNames(app::kProgramNames);
     tk::testing::StartToolkitForTiming();
     times.guiReady = bench::MonotonicNs();
     app::OpenGame();

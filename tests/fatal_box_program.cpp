@@ -11,6 +11,7 @@ void Fail() {
 }
 
 int ProgramMain() {
+    tk::SetProgramNames({.title = "Quillomar_2048", .command = "quillomar-2048"});
     tk::InitToolkit();
     static const tk::WindowForm form{.name = "window",
                                      .caption = "Quillomar_2048",

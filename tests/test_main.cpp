@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
     if (GTEST_FLAG_GET(list_tests)) {
         return RUN_ALL_TESTS();
     }
+    // The test programs stand in for the game, so the toolkit shows the game's names.
+    tk::SetProgramNames({.title = "Quillomar_2048", .command = "quillomar-2048"});
     tk::testing::StartToolkit();
     testing::UnitTest::GetInstance()->listeners().Append(new FixedClockPerTest);
     // A box that no test said how to answer fails the test at once instead of waiting forever.

@@ -1,6 +1,8 @@
 // A form's names, the same for every backend: handlers bound by name, controls found by name.
 #include "toolkit/bindings.h"
 
+#include "toolkit/platform.h"
+
 #include <string>
 #include <variant>
 

@@ -26,12 +26,4 @@ struct EventHandlers {
 EventHandlers BindAll(std::string_view owner, std::span<const Binding> bindings,
                       std::span<const HandlerEntry> handlers);
 
-// ---- What each backend supplies (its registry.cpp) ----
-
-// How many controls the window has had: ids 1 to this, some of which may be gone. An unknown
-// window is fatal.
-int ControlSlots(ControlRef window);
-// The form name of a control (empty for a copy); none once the control is gone.
-std::optional<std::string_view> ControlName(ControlRef control);
-
 }  // namespace tk::detail

@@ -1,5 +1,6 @@
-// The ways out, the same on every platform: the exit-routine list, ExitProgram and FatalError, and
-// the error line. The backend only flushes what it holds and shows the fatal box.
+// The ways out, the same on every platform: the exit-routine list, ExitProgram and FatalError, the
+// fatal box's title and text, and the error line, both under the names the program gave. The
+// backend only flushes what it holds and shows the box.
 #include "toolkit/exits.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/platform.h"
 #include "toolkit/threads.h"
 
 namespace tk {
@@ -22,7 +24,22 @@ std::vector<void (*)()>& ExitRoutines() {
 // program without a second one.
 bool inFatal = false;
 
+struct Names {
+    std::string title;
+    std::string command;
+};
+Names& TheNames() {
+    static Names* names = new Names;  // never destroyed: an error line may come at any point
+    return *names;
+}
+
+constexpr std::string_view kFatalLead = "A fatal error has occurred and the program will end:\n";
+
 }  // namespace
+
+void SetProgramNames(const ProgramNames& names) {
+    TheNames() = Names{std::string(names.title), std::string(names.command)};
+}
 
 int RunProgram(int (*programMain)()) {
     const int code = programMain();
@@ -63,7 +80,7 @@ void FatalError(std::string_view message) {
     // A box belongs to the GUI thread; from any other the error line is all the player gets.
     if (!inFatal && detail::IsGuiThread()) {
         inFatal = true;
-        detail::ShowFatalBox(message);
+        detail::ShowFatalBox(TheNames().title, std::string(kFatalLead) + std::string(message));
     }
     std::_Exit(detail::kFatalExitCode);
 }
@@ -82,9 +99,16 @@ void DropExitRoutines() {
     ExitRoutines().clear();
 }
 
+std::string_view ProgramCommand() {
+    return TheNames().command;
+}
+
 void PrintError(std::string_view message) {
-    std::fprintf(stderr, "quillomar-2048: %.*s\n", static_cast<int>(message.size()),
-                 message.data());
+    // One write for the whole line, so that no other thread's output lands inside it.
+    const std::string& command = TheNames().command;
+    std::string line = command.empty() ? std::string() : command + ": ";
+    line.append(message).push_back('\n');
+    std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
 }
 

@@ -17,20 +17,9 @@ void RunExitRoutines();
 // Empties the list without running it: a fatal error ends the program without them.
 void DropExitRoutines();
 
-// ---- What each backend supplies (its lifecycle.cpp and message_box.cpp) ----
-
-// Ends the toolkit after the message loop: the windows that are left, then the platform's side.
-void ReleaseToolkit();
-// Whether the caller runs on the GUI thread, the thread that started the toolkit.
-bool IsGuiThread();
-// Sends what the platform still holds for the display, so that the last changes reach the screen
-// before the process ends.
-void FlushPlatformOutput();
-// Shows the fatal-error box, where a person could see it, and waits until it is closed. Called on
-// the GUI thread only, and once.
-void ShowFatalBox(std::string_view message);
-
-// One line on stderr, "quillomar-2048: " and the message.
+// The command name the program gave (SetProgramNames), for the platform to know the process by.
+std::string_view ProgramCommand();
+// One line on stderr: the command name, a colon and the message.
 void PrintError(std::string_view message);
 // A bad reference is fatal; the message names it.
 [[noreturn]] void Fail(const char* what, ControlRef ref);

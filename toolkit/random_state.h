@@ -1,5 +1,5 @@
 // The random generator's state and where it takes its ticks from. Internal to the toolkit: the
-// backend supplies the platform's tick count, and test programs set the source and the counter
+// ticks come from the steady clock, and test programs set the source and the counter
 // through their own library so that every tile they spawn is chosen by them.
 #pragma once
 
@@ -7,11 +7,11 @@
 
 namespace tk::detail {
 
-// The platform's millisecond tick count, wrapping at 2^32 (each backend defines it).
-std::uint32_t PlatformTicks();
+// The steady clock in milliseconds, wrapping at 2^32 (clock.cpp).
+std::uint32_t ClockTicks();
 
 struct RandomState {
-    std::uint32_t (*tickSource)() = PlatformTicks;
+    std::uint32_t (*tickSource)() = ClockTicks;
     // Grows on every seeding from the clock, so that two seeds in the same millisecond differ.
     std::uint32_t seedCounter = 0;
 };

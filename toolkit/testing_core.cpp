@@ -154,7 +154,7 @@ bool WaitForThreads(int limitMs) {
 }
 
 void SetTickSource(std::uint32_t (*source)()) {
-    detail::Random().tickSource = source != nullptr ? source : detail::PlatformTicks;
+    detail::Random().tickSource = source != nullptr ? source : detail::ClockTicks;
 }
 
 void SetSeedCounter(std::uint32_t value) {

@@ -4,8 +4,9 @@
 // This header is plain C++ on purpose. A backend lives behind it (toolkit/qt/ on Linux,
 // toolkit/win32/ on Windows), so the layers above build without either and another backend is a
 // new source folder, not a rewrite. The two backends mirror each other: a job has a file of the
-// same name in each. Each section below names the files that implement it: the core's, in
-// toolkit/, which check the values and keep the rules, and each backend's, which only apply them.
+// same name in each, and platform.h lists what each supplies. Each section below names the files
+// that implement it: the core's, in toolkit/, which check the values and keep the rules, and the
+// backends' (qt/ and win32/ alike), which only apply them.
 #pragma once
 
 #include <cstdint>
@@ -81,9 +82,8 @@ constexpr Colour Rgb(int red, int green, int blue) {
 }
 
 // ---- Forms: a window and its controls described as data ----
-// (bindings.cpp; qt/forms.cpp, win32/forms.cpp; the windows and controls made from them in
-// qt/widgets.cpp, win32/widgets.cpp, painted in qt/painting.cpp, win32/painting.cpp, and dragged
-// anywhere in qt/drag.cpp, win32/drag.cpp)
+// (bindings.cpp, forms.cpp, controls.cpp; the backends' forms.cpp; the windows and controls
+// made from them in widgets.cpp, painted in painting.cpp, and dragged anywhere in drag.cpp)
 //
 // The defaults below are the platform's own, and a form names only the settings that differ from
 // them. The font's precision and quality fields pick fonts on Windows only; elsewhere they are
@@ -195,11 +195,20 @@ struct HandlerEntry {
 };
 
 // ---- Start-up, the message loop and the ways out ----
-// (exits.cpp, bindings.cpp; qt/lifecycle.cpp, qt/forms.cpp, win32/lifecycle.cpp, win32/forms.cpp)
+// (exits.cpp, bindings.cpp, forms.cpp; the backends' lifecycle.cpp, display_check.cpp, forms.cpp)
 
 // Runs the program's entry routine once and ends the toolkit after it; main() returns its result.
 // The process's command line is not handed to the GUI library.
 int RunProgram(int (*programMain)());
+
+// The program's own names, as the toolkit shows them for it: the title of the fatal-error box, and
+// the command name that starts each error line on stderr and that the platform knows the process
+// by. The program sets them before InitToolkit; until then both are empty.
+struct ProgramNames {
+    std::string_view title;
+    std::string_view command;
+};
+void SetProgramNames(const ProgramNames& names);
 
 // Prepares the GUI. With no display to open, says so on stderr and ends the process with -1.
 void InitToolkit();
@@ -228,8 +237,8 @@ void RunMessageLoop();
 [[noreturn]] void FatalError(std::string_view message);
 
 // ---- Windows and controls ----
-// (qt/properties.cpp, qt/forms.cpp, win32/properties.cpp, win32/forms.cpp; the accessible names
-// in qt/properties.cpp and win32/accessibility.cpp)
+// (controls.cpp; the backends' properties.cpp, forms.cpp and painting.cpp; the accessible names
+// in controls.cpp and the backends' accessibility.cpp)
 
 std::int32_t ReadProperty(ControlRef ref, Prop property);
 void WriteProperty(ControlRef ref, Prop property, std::int32_t value);
@@ -244,7 +253,7 @@ void MoveControl(ControlRef ref, int left, int top);
 void SetAccessibleName(ControlRef ref, std::string_view name);
 
 // ---- Screen readers ----
-// (qt/accessibility.cpp, qt/accessible_objects.cpp, win32/accessibility.cpp)
+// (the backends' accessibility.cpp; Qt's accessible objects in qt/accessible_objects.cpp)
 
 // Shows the cells, given row by row with `columns` to a row, to assistive technology as one table
 // of the window, named as given, which holds the window's keyboard focus from then on: a screen
@@ -258,7 +267,7 @@ void SetAccessibleGrid(ControlRef window, std::string_view name, std::span<const
 // of the window's accessible object on Windows. The same sentence twice is spoken twice.
 void Announce(ControlRef window, std::string_view sentence);
 
-// ---- Message boxes (qt/message_box.cpp, win32/message_box.cpp) ----
+// ---- Message boxes (message_box.cpp; the backends' message_box.cpp) ----
 
 // Flags: the buttons in the low nibble, the icon in the next one; add one of each.
 inline constexpr int kMsgButtonsMask = 0x0F;
@@ -274,7 +283,7 @@ inline constexpr int kAnswerNo = 6;
 int ShowMessage(std::string_view text, int flags, std::string_view title, ControlRef owner);
 
 // ---- The screen, focus and opacity ----
-// (opacity.cpp; qt/properties.cpp, qt/opacity.cpp, win32/properties.cpp, win32/opacity.cpp)
+// (opacity.cpp; the backends' properties.cpp and opacity.cpp)
 
 int ScreenWidth();
 int ScreenHeight();
@@ -299,14 +308,14 @@ void FocusWindow(ControlRef window);
 // is gone.
 void SetWindowAlpha(NativeHandle window, int alpha);
 
-// ---- The window's shape (window_shape.cpp; qt/window_shape.cpp, win32/window_shape.cpp) ----
+// ---- The window's shape (window_shape.cpp; the backends' window_shape.cpp) ----
 
 // Rounds the window's four corners, each cut by an elliptic arc cornerSize pixels wide and high,
 // for as long as the window lives. A handle that names no window of the program is ignored.
 void RoundCorners(NativeHandle window, int cornerSize);
 
 // ---- Threads, time and random numbers ----
-// (threads.cpp, random.cpp; the tick count in qt/clock.cpp, win32/clock.cpp)
+// (threads.cpp, random.cpp, clock.cpp)
 
 // Runs the routine once on a new thread. Nothing waits for it but the program's end, which
 // refuses new threads (false) and lets the running ones finish before the process ends.

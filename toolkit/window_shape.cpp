@@ -2,6 +2,8 @@
 // and builds the rounded rectangle, the backend clips the window to it.
 #include "toolkit/window_shape.h"
 
+#include "toolkit/platform.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>

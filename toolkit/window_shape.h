@@ -1,6 +1,6 @@
 // The window's rounded shape as every backend shares it: the rounded rectangle worked out once,
 // and the rows it is made of, for backends that build a shape from rectangles. Internal to the
-// toolkit; each backend applies the shape in its window_shape.cpp.
+// toolkit; each backend applies the shape in its window_shape.cpp (platform.h).
 #pragma once
 
 #include <vector>
@@ -30,12 +30,5 @@ struct ShapeRun {
 // The rows of the rounded rectangle, top to bottom, built the way Windows builds its own round
 // rectangles: both corners of a row cut the same number of pixels.
 std::vector<ShapeRun> RoundedRectRows(const RoundedRect& shape);
-
-// ---- What each backend supplies (qt/window_shape.cpp, win32/window_shape.cpp) ----
-
-// The window's outer size in pixels; false when the handle names no window of the program.
-bool WindowOuterSize(NativeHandle window, int* width, int* height);
-// Clips the window to the shape and redraws it.
-void ApplyRoundedShape(NativeHandle window, const RoundedRect& shape);
 
 }  // namespace tk::detail

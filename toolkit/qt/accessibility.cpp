@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "toolkit/qt/accessible.h"
-#include "toolkit/qt/registry.h"
+#include "toolkit/qt/backend.h"
 
 namespace tk {
 
@@ -89,17 +89,16 @@ class ActivationRepeater : public QAccessible::ActivationObserver {
 
 }  // namespace
 
-void SetAccessibleName(ControlRef ref, std::string_view name) {
-    ControlKind kind = ControlKind::kLabel;
-    QWidget* widget = WidgetOf(ref, &kind);
-    if (ref.control == 0 || kind != ControlKind::kLabel) {
-        widget->setAccessibleName(ToQString(name));
-        return;
-    }
-    static_cast<LabelWidget*>(widget)->SetAccessiblePrefix(ToQString(name));
+void detail::NameLabel(ControlRef label, std::string_view name) {
+    auto* widget = static_cast<LabelWidget*>(WidgetOf(label));
+    widget->SetReaderName(ToQString(name));
     if (!NamesFromText(QAccessible::queryAccessibleInterface(widget))) {
         Replace(widget, NewNamedLabelAccessible(widget));
     }
+}
+
+void detail::NameControl(ControlRef ref, std::string_view name) {
+    WidgetOf(ref)->setAccessibleName(ToQString(name));
 }
 
 void SetAccessibleGrid(ControlRef window, std::string_view name, std::span<const ControlRef> cells,

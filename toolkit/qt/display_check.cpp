@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/qt/registry.h"
+#include "toolkit/qt/backend.h"
 #include "toolkit/qt/x11.h"
 
 #if defined(__unix__) && !defined(__APPLE__)
@@ -177,6 +177,8 @@ bool CanStart([[maybe_unused]] const QByteArray& platform, [[maybe_unused]] std:
 
 }  // namespace
 
+// Settles the platform Qt starts on, X wherever an X display answers unless the player chose one,
+// and whether it can start.
 bool DisplayAvailable(std::string* why) {
     // A platform the player chose: Qt tries those named in turn, "xcb:option;offscreen" being
     // xcb, then offscreen, and takes the first that starts.

@@ -1,8 +1,8 @@
-// Forms become widgets: the window and its controls made from their form, the handlers bound by
-// name, controls found by name, and copies of a control.
+// Forms become widgets: the window and its controls made from their form (the core's forms.cpp
+// binds the handlers and runs the steps around it), and copies of a control.
 #include <algorithm>
 
-#include "toolkit/qt/registry.h"
+#include "toolkit/qt/backend.h"
 #include "toolkit/qt/screen_geometry.h"
 #include "toolkit/qt/x11.h"
 
@@ -41,28 +41,24 @@ QWidget* CreateControl(WindowWidget* window, const ControlForm& form,
 
 }  // namespace
 
-void LoadWindow(ControlRef& window, const WindowForm& form,
-                std::span<const HandlerEntry> handlers) {
+bool detail::ToolkitStarted() {
+    return Kit().app != nullptr;
+}
+
+ControlRef detail::CreateFormWindow(const WindowForm& form, int left, int top,
+                                    const EventHandlers& handlers,
+                                    std::span<const EventHandlers> controls) {
     Toolkit& kit = Kit();
-    if (kit.app == nullptr) {
-        FatalError("the window cannot be loaded: the toolkit is not started");
-    }
-    auto* widget = new WindowWidget(form, BindAll(form.name, form.bindings, handlers));
+    auto* widget = new WindowWidget(form, handlers);
     widget->id = kit.nextWindowId++;
     widget->setWindowTitle(ToQString(form.caption));
     widget->SetSize(QSize(std::max(form.width, 0), std::max(form.height, 0)));
-    int left = form.left;
-    int top = form.top;
-    if (form.startCentred) {
-        left = static_cast<int>((ScreenWidth() - form.width) / 2.0);
-        top = static_cast<int>((ScreenHeight() - form.height) / 2.0);
-    }
     widget->move(QPoint(left, top) + ScreenOrigin());
 
-    WindowEntry entry{.id = widget->id, .widget = widget, .controls = {}, .alpha = 255};
-    for (const ControlForm& control : form.controls) {
-        QWidget* made =
-            CreateControl(widget, control, BindAll(control.name, control.bindings, handlers));
+    WindowEntry entry{.id = widget->id, .widget = widget, .controls = {}};
+    for (std::size_t i = 0; i < form.controls.size(); ++i) {
+        const ControlForm& control = form.controls[i];
+        QWidget* made = CreateControl(widget, control, controls[i]);
         entry.controls.push_back({made, control.kind, std::string(control.name)});
     }
     // The form lists the top of the stacking order first.
@@ -70,21 +66,20 @@ void LoadWindow(ControlRef& window, const WindowForm& form,
         control.widget->lower();
     }
     kit.windows.push_back(std::move(entry));
-    const ControlRef ref{widget->id, 0};
-    window = ref;
 
     widget->winId();  // the native window exists before the creation handler asks for it
     if (form.borderless) {
         SetFixedWindowHints(widget);
     }
-    if (widget->Handlers().created != nullptr) {
-        widget->Handlers().created();
-    }
-    if (FindWindowEntry(ref.window) != nullptr) {
-        widget->show();
-        FocusWindow(ref);
-    }
+    return ControlRef{widget->id, 0};
 }
+
+void detail::ShowLoadedWindow(ControlRef window) {
+    WidgetOf(window)->show();
+}
+
+// Nothing waits for the first frame on Qt: the accessibility bridge comes up on its own.
+void detail::WindowLoaded(ControlRef /*window*/) {}
 
 bool CopyControl(ControlRef templateRef, ControlRef& copy) {
     ControlKind kind = ControlKind::kLabel;

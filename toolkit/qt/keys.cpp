@@ -1,10 +1,15 @@
-// Qt's keys and modifiers in the toolkit's own terms: virtual-key codes and modifier bits.
+// Qt's keys and modifiers in the toolkit's own terms (virtual-key codes and modifier bits), and
+// the window's key events, reported to the core.
 #include "toolkit/qt/keys.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QString>
 
 #include <string_view>
+
+#include "toolkit/qt/widgets.h"
+#include "toolkit/qt/x11.h"
 
 namespace tk::detail {
 
@@ -111,6 +116,24 @@ int VirtualKey(int qtKey, quint32 nativeScanCode) {
         return LetterAtPlace(nativeScanCode);
     }
     return code;
+}
+
+// ---- The window's keys ----
+
+void WindowWidget::keyPressEvent(QKeyEvent* event) {
+    // Keys act on release; a press, Escape included, does nothing and goes nowhere else.
+    event->accept();
+}
+
+void WindowWidget::keyReleaseEvent(QKeyEvent* event) {
+    // A held key repeats. Where the X server sends its repeats as presses alone, every release is
+    // real, and Qt's repeat flag, a guess from a press that follows closely, would drop one of a
+    // quick double tap. Elsewhere (Wayland, where Qt makes the repeats itself) the flag is sure.
+    if (event->isAutoRepeat() && !KeyReleasesAreReal()) {
+        return;
+    }
+    ReportKeyRelease(handlers_, VirtualKey(event->key(), event->nativeScanCode()),
+                     ModifierBits(event->modifiers()));
 }
 
 }  // namespace tk::detail

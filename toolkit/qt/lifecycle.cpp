@@ -15,7 +15,7 @@
 #include <unistd.h>
 #endif
 
-#include "toolkit/qt/registry.h"
+#include "toolkit/qt/backend.h"
 #include "toolkit/qt/x11.h"
 
 namespace tk {
@@ -54,7 +54,8 @@ void UseRuntimeFolder() {
     if (std::getenv("XDG_RUNTIME_DIR") != nullptr) {
         return;
     }
-    static const std::string dir = "/tmp/quillomar-runtime-" + std::to_string(getuid());
+    static const std::string dir =
+        "/tmp/" + std::string(ProgramCommand()) + "-runtime-" + std::to_string(getuid());
     mkdir(dir.c_str(), S_IRWXU);
     struct stat folder {};
     if (stat(dir.c_str(), &folder) == 0 && folder.st_uid == getuid() &&
@@ -109,10 +110,11 @@ void InitToolkit() {
     }
     UseRuntimeFolder();
     JoinAccessibilityBusAlways();
-    // The program takes no command line: Qt sees only the program's name.
+    // The program takes no command line: Qt sees only the program's name, which is also the
+    // name a screen reader finds it by.
+    static std::string name = std::string(ProgramCommand());
     static int argc = 1;
-    static char name[] = "quillomar-2048";
-    static char* argv[] = {name, nullptr};
+    static char* argv[] = {name.data(), nullptr};
     kit.app = new QApplication(argc, argv);
     CloseDisplayProbe();
     AskForRealKeyReleases();
@@ -135,6 +137,11 @@ void RunMessageLoop() {
     if (any) {
         QApplication::exec();
     }
+}
+
+// Set once, before any other thread exists; a default id never equals a running thread's.
+bool detail::IsGuiThread() {
+    return std::this_thread::get_id() == Kit().guiThread;
 }
 
 void detail::FlushPlatformOutput() {

@@ -1,7 +1,7 @@
 // Message boxes: the game's questions and the fatal-error box, as modal Qt boxes.
 #include <QMessageBox>
 
-#include "toolkit/qt/registry.h"
+#include "toolkit/qt/backend.h"
 
 namespace tk {
 
@@ -24,9 +24,22 @@ int AnswerOf(QMessageBox& box, int escapeAnswer) {
     }
 }
 
+// The button of an answer.
+QMessageBox::StandardButton ButtonOf(int answer) {
+    switch (answer) {
+        case kAnswerYes:
+            return QMessageBox::Yes;
+        case kAnswerNo:
+            return QMessageBox::No;
+        default:
+            return QMessageBox::Ok;
+    }
+}
+
 }  // namespace
 
-int ShowMessage(std::string_view text, int flags, std::string_view title, ControlRef owner) {
+int detail::ShowBox(std::string_view text, int flags, std::string_view title, ControlRef owner,
+                    int escapeAnswer) {
     QWidget* parent = owner.IsNull() ? nullptr : WidgetOf(owner);
     const bool yesNo = (flags & kMsgButtonsMask) == kMsgYesNo;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -43,7 +56,7 @@ int ShowMessage(std::string_view text, int flags, std::string_view title, Contro
     QMessageBox box(icon, ToQString(title), ToQString(text),
                     yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
     box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-    box.setEscapeButton(yesNo ? QMessageBox::No : QMessageBox::Ok);
+    box.setEscapeButton(ButtonOf(escapeAnswer));
     box.exec();
     // The keyboard goes back to the window the question stood over. A window manager does that
     // itself; without one the X focus would fall to the root window, and keys would reach the
@@ -51,10 +64,10 @@ int ShowMessage(std::string_view text, int flags, std::string_view title, Contro
     if (parent != nullptr) {
         parent->window()->activateWindow();
     }
-    return AnswerOf(box, yesNo ? kAnswerNo : kAnswerOk);
+    return AnswerOf(box, escapeAnswer);
 }
 
-void detail::ShowFatalBox(std::string_view message) {
+void detail::ShowFatalBox(std::string_view title, std::string_view text) {
     // The offscreen and minimal platforms have no screen: a box there would wait for nobody.
     if (Kit().app == nullptr || (!HasVisibleDisplay() && !Kit().boxesAnswered)) {
         return;
@@ -67,10 +80,8 @@ void detail::ShowFatalBox(std::string_view message) {
             break;
         }
     }
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Quillomar_2048"),
-                    QStringLiteral("A fatal error has occurred and the program will end:\n") +
-                        ToQString(message),
-                    QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Critical, ToQString(title), ToQString(text), QMessageBox::Ok,
+                    parent);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
 }

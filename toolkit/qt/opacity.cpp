@@ -2,8 +2,7 @@
 // applied on the GUI thread, oldest first. The value and the thread are checked in the core.
 #include <QMetaObject>
 
-#include "toolkit/opacity.h"
-#include "toolkit/qt/registry.h"
+#include "toolkit/qt/backend.h"
 
 namespace tk::detail {
 namespace {
@@ -25,12 +24,10 @@ void ApplyOldestAlpha() {
 }  // namespace
 
 void ApplyAlpha(NativeHandle window, int alpha) {
+    // Platforms without a screen only keep the value, and their complaint that they cannot show
+    // it, made on every call, is not passed on (lifecycle.cpp).
     if (WindowEntry* entry = EntryForHandle(window)) {
-        entry->alpha = alpha;
-        // Platforms without a screen have no opacity to set, and say so on every call.
-        if (HasVisibleDisplay()) {
-            entry->widget->setWindowOpacity(alpha / 255.0);
-        }
+        entry->widget->setWindowOpacity(alpha / 255.0);
     }
 }
 

@@ -1,6 +1,8 @@
 // How windows and labels paint on Qt: the toolkit's colours, alignments and fonts in Qt's terms,
-// and the window's shape kept out of what a translucent window draws.
+// a label's text and colour as it is given them, and the window's shape kept out of what a
+// translucent window draws.
 #include "toolkit/label_text.h"
+#include "toolkit/qt/backend.h"
 #include "toolkit/qt/widgets.h"
 
 #include <QHash>
@@ -141,6 +143,18 @@ void LabelWidget::paintEvent(QPaintEvent*) {
         painter.setFont(smaller);
     }
     painter.drawText(rect(), flags, text);
+}
+
+void SetLabelText(ControlRef label, std::string_view text) {
+    auto* widget = static_cast<LabelWidget*>(WidgetOf(label));
+    widget->text = ToQString(text);
+    widget->update();
+}
+
+void SetLabelColour(ControlRef label, Colour colour) {
+    auto* widget = static_cast<LabelWidget*>(WidgetOf(label));
+    widget->backColour = colour;
+    widget->update();
 }
 
 int LabelWidget::TextAdvance() {

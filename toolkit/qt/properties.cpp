@@ -1,10 +1,11 @@
-// Properties of windows and controls, the screen's size and the keyboard focus.
+// Properties of windows and controls, the screen's size and the keyboard focus. A label's text and
+// colour go through the core to painting.cpp.
 #include <QGuiApplication>
 #include <QScreen>
 
 #include <algorithm>
 
-#include "toolkit/qt/registry.h"
+#include "toolkit/qt/backend.h"
 #include "toolkit/qt/screen_geometry.h"
 #include "toolkit/qt/x11.h"
 
@@ -74,9 +75,8 @@ std::int32_t ReadProperty(ControlRef ref, Prop property) {
     Fail("property not readable as a number", ref);
 }
 
-void WriteProperty(ControlRef ref, Prop property, std::int32_t value) {
-    ControlKind kind = ControlKind::kLabel;
-    QWidget* widget = WidgetOf(ref, &kind);
+void detail::WriteNumber(ControlRef ref, Prop property, std::int32_t value) {
+    QWidget* widget = WidgetOf(ref);
     const bool isWindow = ref.control == 0;
     // A new size goes to the display server with the place Qt believes in, so it is checked too.
     if (isWindow && IsPlacement(property)) {
@@ -112,14 +112,10 @@ void WriteProperty(ControlRef ref, Prop property, std::int32_t value) {
             widget->setVisible(value != 0);
             break;
         case Prop::kBackColour:
-            if (isWindow) {
-                static_cast<WindowWidget*>(widget)->SetBackColour(value);
-            } else if (kind == ControlKind::kLabel) {
-                static_cast<LabelWidget*>(widget)->backColour = value;
-                widget->update();
-            } else {
+            if (!isWindow) {
                 Fail("property not writable as a number", ref);
             }
+            static_cast<WindowWidget*>(widget)->SetBackColour(value);
             break;
         default:
             Fail("property not writable as a number", ref);
@@ -129,16 +125,10 @@ void WriteProperty(ControlRef ref, Prop property, std::int32_t value) {
     }
 }
 
-void WriteProperty(ControlRef ref, Prop property, std::string_view text) {
-    ControlKind kind = ControlKind::kLabel;
-    QWidget* widget = WidgetOf(ref, &kind);
-    if (property != Prop::kText) {
-        Fail("property not writable as text", ref);
-    }
+void detail::SetCaption(ControlRef ref, std::string_view text) {
+    QWidget* widget = WidgetOf(ref);
     if (ref.control == 0) {
         widget->setWindowTitle(ToQString(text));
-    } else if (kind == ControlKind::kLabel) {
-        static_cast<LabelWidget*>(widget)->SetText(ToQString(text));
     } else {
         static_cast<ButtonWidget*>(widget)->setText(ToQString(text));
     }

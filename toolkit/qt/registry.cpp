@@ -1,5 +1,5 @@
 // The registry: the only place where a window or control reference becomes a Qt widget.
-#include "toolkit/qt/registry.h"
+#include "toolkit/qt/backend.h"
 
 #include <QGuiApplication>
 
@@ -45,6 +45,16 @@ QWidget* WidgetOf(ControlRef ref, ControlKind* kind) {
     return control.widget;
 }
 
+bool WindowExists(ControlRef window) {
+    return FindWindowEntry(window.window) != nullptr;
+}
+
+bool IsLabel(ControlRef ref) {
+    ControlKind kind = ControlKind::kLabel;
+    WidgetOf(ref, &kind);
+    return ref.control != 0 && kind == ControlKind::kLabel;
+}
+
 int ControlSlots(ControlRef window) {
     return static_cast<int>(WindowOf(window).controls.size());
 }
@@ -78,11 +88,6 @@ WindowEntry* EntryForHandle(NativeHandle handle) {
         }
     }
     return nullptr;
-}
-
-// Set once, before any other thread exists; a default id never equals a running thread's.
-bool IsGuiThread() {
-    return std::this_thread::get_id() == Kit().guiThread;
 }
 
 bool HasVisibleDisplay() {

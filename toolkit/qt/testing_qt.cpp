@@ -14,8 +14,8 @@
 #include <thread>
 #include <unordered_map>
 
+#include "toolkit/qt/backend.h"
 #include "toolkit/qt/keys.h"
-#include "toolkit/qt/registry.h"
 #include "toolkit/testing.h"
 #include "toolkit/testing_core.h"
 
@@ -25,6 +25,11 @@ using namespace detail;
 
 namespace testing {
 namespace {
+
+// The opacity the window holds, 0 to 255, read from the window itself: Qt keeps it in 255ths.
+int AlphaOf(const QWidget* window) {
+    return qRound(window->windowOpacity() * 255);
+}
 
 struct Hooks {
     std::unordered_map<const QObject*, int> paints;
@@ -111,7 +116,7 @@ class HookFilter : public QObject {
                     watched->event(event);
                     const WindowEntry* entry = EntryForHandle(change.first);
                     if (change.second >= 0 && entry != nullptr) {
-                        internal::TheObservers().alpha(change.first, entry->alpha);
+                        internal::TheObservers().alpha(change.first, AlphaOf(entry->widget));
                     }
                     return true;
                 }
@@ -252,7 +257,7 @@ bool HasFocus(ControlRef window) {
 }
 
 int WindowAlpha(ControlRef window) {
-    return WindowOf(window).alpha;
+    return AlphaOf(WindowOf(window).widget);
 }
 
 bool InShape(ControlRef window, int x, int y) {

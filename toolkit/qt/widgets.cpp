@@ -1,9 +1,10 @@
-// Windows, labels and buttons as Qt widgets: their key and mouse events. They paint in
-// painting.cpp, and the window's drag-anywhere behaviour is in drag.cpp.
+// Windows, labels and buttons as Qt widgets: their mouse events, reported to the core. Keys are
+// read in keys.cpp, they paint in painting.cpp, and the window's drag-anywhere behaviour is in
+// drag.cpp.
 #include "toolkit/qt/widgets.h"
 
+#include "toolkit/qt/backend.h"
 #include "toolkit/qt/keys.h"
-#include "toolkit/qt/registry.h"
 #include "toolkit/qt/x11.h"
 
 #include <QAccessible>
@@ -14,16 +15,20 @@
 
 namespace tk::detail {
 
-void RaiseMouse(const EventHandlers& handlers, Qt::MouseButton button, bool press, QPoint pos,
-                Qt::KeyboardModifiers modifiers) {
-    MouseHandler handler = nullptr;
-    if (button == Qt::LeftButton) {
-        handler = press ? handlers.leftPressed : handlers.leftReleased;
-    } else if (button == Qt::RightButton) {
-        handler = press ? handlers.rightPressed : handlers.rightReleased;
+void ReportMouse(QWidget* widget, PressState& state, const EventHandlers& handlers,
+                 const QMouseEvent* event, bool press) {
+    MouseButton button = MouseButton::kLeft;
+    if (event->button() == Qt::RightButton) {
+        button = MouseButton::kRight;
+    } else if (event->button() != Qt::LeftButton) {
+        return;
     }
-    if (handler != nullptr) {
-        handler(pos.x(), pos.y(), ModifierBits(modifiers));
+    const QPoint pos = event->position().toPoint();
+    const int modifiers = ModifierBits(event->modifiers());
+    if (press) {
+        ReportPress(state, handlers, button, pos.x(), pos.y(), modifiers);
+    } else if (ReleaseCounts(state, button, widget->rect().contains(pos))) {
+        ReportRelease(handlers, button, pos.x(), pos.y(), modifiers);
     }
 }
 
@@ -113,31 +118,13 @@ void WindowWidget::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-void WindowWidget::keyPressEvent(QKeyEvent* event) {
-    // Keys act on release; a press, Escape included, does nothing and goes nowhere else.
-    event->accept();
-}
-
-void WindowWidget::keyReleaseEvent(QKeyEvent* event) {
-    // A held key repeats. Where the X server sends its repeats as presses alone, every release is
-    // real, and Qt's repeat flag, a guess from a press that follows closely, would drop one of a
-    // quick double tap. Elsewhere (Wayland, where Qt makes the repeats itself) the flag is sure.
-    if (event->isAutoRepeat() && !KeyReleasesAreReal()) {
-        return;
-    }
-    if (handlers_.keyReleased != nullptr) {
-        handlers_.keyReleased(VirtualKey(event->key(), event->nativeScanCode()),
-                              ModifierBits(event->modifiers()));
-    }
-}
-
 void WindowWidget::mousePressEvent(QMouseEvent* event) {
     TakeKeyboard(event->timestamp());
     if (dragAnywhere_ && event->button() == Qt::LeftButton) {
         PressToDrag(event->globalPosition());
         return;
     }
-    RaiseMouse(handlers_, event->button(), true, event->position().toPoint(), event->modifiers());
+    ReportMouse(this, presses_, handlers_, event, true);
 }
 
 void WindowWidget::mouseMoveEvent(QMouseEvent* event) {
@@ -151,11 +138,7 @@ void WindowWidget::mouseReleaseEvent(QMouseEvent* event) {
         EndDrag();
         return;
     }
-    // Only a release over the window counts, as a click would (and as on a label).
-    if (rect().contains(event->position().toPoint())) {
-        RaiseMouse(handlers_, event->button(), false, event->position().toPoint(),
-                   event->modifiers());
-    }
+    ReportMouse(this, presses_, handlers_, event, false);
 }
 
 // ---- Labels ----
@@ -167,31 +150,8 @@ LabelWidget::LabelWidget(QWidget* parent, const EventHandlers& handlers)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void LabelWidget::SetText(const QString& newText) {
-    // Every write repaints; only a new text is news to a screen reader.
-    if (newText != text) {
-        text = newText;
-        if (!accessiblePrefix_.isEmpty()) {
-            NameChanged();
-        }
-    }
-    update();
-}
-
-void LabelWidget::SetAccessiblePrefix(const QString& prefix) {
-    accessiblePrefix_ = prefix;
-    NameChanged();
-}
-
-QString LabelWidget::AccessibleName() const {
-    if (accessiblePrefix_.isEmpty()) {
-        return {};
-    }
-    return accessiblePrefix_ + QStringLiteral(": ") +
-           (text.isEmpty() ? QStringLiteral("empty") : text);
-}
-
-void LabelWidget::NameChanged() {
+void LabelWidget::SetReaderName(const QString& name) {
+    readerName_ = name;
     // Qt would look the label's accessible object up for the event even with nobody to tell.
     if (QAccessible::isActive()) {
         QAccessibleEvent event(this, QAccessible::NameChanged);
@@ -207,7 +167,7 @@ void LabelWidget::mousePressEvent(QMouseEvent* event) {
         window->PressToDrag(event->globalPosition());
         return;
     }
-    RaiseMouse(handlers, event->button(), true, event->position().toPoint(), event->modifiers());
+    ReportMouse(this, presses_, handlers, event, true);
 }
 
 void LabelWidget::mouseMoveEvent(QMouseEvent* event) {
@@ -224,11 +184,7 @@ void LabelWidget::mouseReleaseEvent(QMouseEvent* event) {
         window->EndDrag();
         return;
     }
-    // Only a release over the label counts, as a click would.
-    if (rect().contains(event->position().toPoint())) {
-        RaiseMouse(handlers, event->button(), false, event->position().toPoint(),
-                   event->modifiers());
-    }
+    ReportMouse(this, presses_, handlers, event, false);
 }
 
 // ---- Buttons ----

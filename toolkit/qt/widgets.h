@@ -3,14 +3,15 @@
 #pragma once
 
 #include <QFont>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPoint>
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
 
-#include "toolkit/bindings.h"
 #include "toolkit/drag_start.h"
+#include "toolkit/platform.h"
 #include "toolkit/toolkit.h"
 
 namespace tk::detail {
@@ -19,9 +20,10 @@ QColor ToQColor(Colour colour, const QPalette& palette);
 Qt::Alignment ToQtAlignment(Align horizontal, Align vertical);
 QFont ToQFont(const FontSpec& wanted);
 
-// Runs the mouse handler for the event's button, if one is bound.
-void RaiseMouse(const EventHandlers& handlers, Qt::MouseButton button, bool press, QPoint pos,
-                Qt::KeyboardModifiers modifiers);
+// Reports a press or release of the left or right button to the core, which runs the handler if
+// the event counts; other buttons do nothing. A release is over the widget when inside its area.
+void ReportMouse(QWidget* widget, PressState& state, const EventHandlers& handlers,
+                 const QMouseEvent* event, bool press);
 
 // Where the window's shape is not the display server's to cut (a translucent window on Wayland),
 // the painter leaves out what lies outside it.
@@ -66,6 +68,7 @@ class WindowWidget : public QWidget {
     void BeginMove(QPointF globalPos);
 
     EventHandlers handlers_;
+    PressState presses_;
     bool dragAnywhere_ = false;
     Colour backColour_ = kButtonFace;
     DragStart dragStart_;
@@ -89,12 +92,10 @@ class LabelWidget : public QWidget {
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool wordWrap = false;
 
-    void SetText(const QString& newText);
-    // A screen reader hears the prefix, then the text or "empty".
-    void SetAccessiblePrefix(const QString& prefix);
-    // The name a screen reader hears: made when asked, so that a new text costs nothing while no
-    // screen reader listens. Empty for a label without a prefix.
-    QString AccessibleName() const;
+    // The name a screen reader hears, as the core made it; a listening screen reader is told.
+    void SetReaderName(const QString& name);
+    // Empty for a label that was never named.
+    QString AccessibleName() const { return readerName_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -103,12 +104,11 @@ class LabelWidget : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
-    // Tells a listening screen reader that the name changed.
-    void NameChanged();
     // How wide the text is on one line in the label's font.
     int TextAdvance();
 
-    QString accessiblePrefix_;
+    PressState presses_;
+    QString readerName_;
 };
 
 class ButtonWidget : public QPushButton {

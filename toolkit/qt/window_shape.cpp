@@ -5,9 +5,8 @@
 #include <QRegion>
 #include <QWidget>
 
-#include "toolkit/qt/registry.h"
+#include "toolkit/qt/backend.h"
 #include "toolkit/qt/x11.h"
-#include "toolkit/window_shape.h"
 
 namespace tk::detail {
 

@@ -25,7 +25,7 @@
 #include <xcb/xkb.h>
 #undef explicit
 
-#include "toolkit/qt/registry.h"
+#include "toolkit/qt/backend.h"
 #include "toolkit/qt/screen_geometry.h"
 
 namespace tk::detail {

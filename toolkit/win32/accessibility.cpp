@@ -307,29 +307,18 @@ LRESULT detail::AnswerIfCovered(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     return answer > 0 ? answer : 0;
 }
 
-void detail::UpdateAccessibleName(ControlEntry& label) {
-    if (!label.accessiblePrefix.empty()) {
-        Announce(label.hwnd,
-                 label.accessiblePrefix + L": " +
-                     (label.look.text.empty() ? std::wstring(L"empty") : label.look.text));
-    }
-}
-
 void detail::ReleaseAccessibility() {
     Forget();
     published = true;
     waiting = {};
 }
 
-void SetAccessibleName(ControlRef ref, std::string_view name) {
-    ControlEntry* control = nullptr;
-    HWND hwnd = HandleOf(ref, &control);
-    if (control != nullptr && control->kind == ControlKind::kLabel) {
-        control->accessiblePrefix = Widen(name);
-        UpdateAccessibleName(*control);
-    } else {
-        Announce(hwnd, Widen(name));
-    }
+void detail::NameLabel(ControlRef label, std::string_view name) {
+    Announce(HandleOf(label), Widen(name));
+}
+
+void detail::NameControl(ControlRef ref, std::string_view name) {
+    Announce(HandleOf(ref), Widen(name));
 }
 
 // The window's client area is the grid here: it holds the focus, as the board's window does,

@@ -22,8 +22,8 @@
 #include "toolkit/bindings.h"
 #include "toolkit/drag_start.h"
 #include "toolkit/exits.h"
+#include "toolkit/platform.h"
 #include "toolkit/toolkit.h"
-#include "toolkit/window_shape.h"
 
 namespace tk::detail {
 
@@ -43,11 +43,7 @@ struct ControlEntry {
     EventHandlers handlers;
     LabelLook look;
     HFONT font = nullptr;  // owned by the window's font list
-    std::wstring accessiblePrefix;
-    // Mouse buttons pressed on this control and not yet released: a release counts only after a
-    // press on the same control, as a click does.
-    bool leftDown = false;
-    bool rightDown = false;
+    PressState presses;
     // A repaint asked of the system and not painted yet: a further write before the paint is
     // covered by it, so a move's two writes to a tile cost one invalidation.
     bool repaintPending = false;
@@ -73,7 +69,7 @@ struct WindowEntry {
     Colour backColour = kButtonFace;
     std::vector<std::unique_ptr<ControlEntry>> controls;  // control id n is controls[n - 1]
     std::vector<WindowFont> fonts;                        // deleted with the window
-    bool rightDown = false;
+    PressState presses;
     UINT dpi = kLogicalDpi;  // of the display the window is on
     // The rounded shape in logical pixels, once the window has one: made anew at a new density.
     std::optional<RoundedRect> shape;
@@ -107,9 +103,9 @@ inline HMODULE LoadSystemLibrary(const wchar_t* name) {
     return LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
 
-// The window classes the backend registers. The test hooks know the game's windows by them too.
-inline constexpr wchar_t kWindowClass[] = L"Quillomar.Window";
-inline constexpr wchar_t kLabelClass[] = L"Quillomar.Label";
+// The window classes the backend registers. The test hooks know the program's windows by them too.
+inline constexpr wchar_t kWindowClass[] = L"Toolkit.Window";
+inline constexpr wchar_t kLabelClass[] = L"Toolkit.Label";
 
 // Private messages, posted to one of the program's windows. kApplyAlpha carries the opacity in
 // lParam; posted messages keep their order, so the changes apply in call order. kPublishNames
@@ -147,7 +143,7 @@ ControlRef RefForHandle(HWND hwnd);
 // (properties.cpp).
 RECT PlaceOf(HWND hwnd, bool isWindow);
 
-// ---- Display scale (screen_geometry.cpp) ----
+// ---- Display scale: logical and device pixels (screen_geometry.cpp) ----
 // The program tells Windows it scales itself on every monitor, so Windows speaks device pixels
 // to it. These convert at the boundary: the toolkit's callers see logical pixels throughout.
 
@@ -161,25 +157,40 @@ int ToDevice(int logical, UINT dpi);
 int ToLogical(int device, UINT dpi);
 // A window's density, from the WindowEntry of the window or of the control's parent.
 UINT DpiOf(HWND hwnd);
+
+// ---- A new density (dpi_adoption.cpp) ----
+
 // The font at the given density, from its logical description.
 HFONT CreateScaledFont(const LOGFONTW& logical, UINT dpi);
 // Takes the window to a new density once it has its new outer rectangle: its fonts are made
 // anew, its controls keep their logical places and sizes, and its shape is cut anew.
 void AdoptDpi(WindowEntry& window, UINT dpi);
 
-// The modifier bits of the keys held now, and the toolkit's code of a key message's key (keys.cpp).
+// The modifier bits of the keys held now, the toolkit's code of a key message's key, and a key
+// released over the window, reported to the core (keys.cpp).
 int ModifierBits();
 int VirtualKey(WPARAM code);
+void KeyReleased(const WindowEntry& window, WPARAM code);
 
-// Window classes and their procedures (widgets.cpp). The main window is made from its form's
-// logical pixels at its display's density; a control's place and size are in device pixels.
+// The window procedures (widgets.cpp), and the system button's own one, beneath ButtonProc.
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK LabelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+WNDPROC& SystemButtonProc();
+
+// Window classes and windows (forms.cpp). The main window is made from its form's logical pixels
+// at its display's density, its outer corner at left, top; a control's place and size are in
+// device pixels.
 bool RegisterClasses(HINSTANCE instance);
-HWND CreateMainWindow(WindowEntry& entry, const WindowForm& form);
+HWND CreateMainWindow(WindowEntry& entry, const WindowForm& form, int left, int top);
 HWND CreateControlWindow(WindowEntry& window, ControlEntry& control, int left, int top, int width,
                          int height, bool visible, const std::wstring& text);
 
-// Colours in GDI's terms, and a label's background and text in its area (painting.cpp).
+// Colours in GDI's terms, a window's and a label's paint, and a label's background and text in
+// its area (painting.cpp).
 COLORREF ToColorRef(Colour colour);
+void PaintWindow(HWND hwnd, const WindowEntry& window);
+void PaintLabelNow(HWND hwnd, ControlEntry& label);
 void PaintLabel(HDC dc, const ControlEntry& label, const RECT& area);
 // Has the label repaint in full after a write; one pending repaint serves every write before it.
 void RepaintLabel(ControlEntry& label);
@@ -194,8 +205,6 @@ void DragMotion(WindowEntry& window, WPARAM keys, ScreenPoint at);
 // Clips the window to its logical shape at its density (window_shape.cpp).
 void CutShape(const WindowEntry& window);
 
-// Re-announces the label's accessible name after its text changed (accessibility.cpp).
-void UpdateAccessibleName(ControlEntry& label);
 // Hands the names and roles given so far to the system's annotation service. They wait until
 // then, since its libraries take longer to load than the rest of the start: this runs once the
 // first frame is up, or earlier when a screen reader first asks a window of the program for its

@@ -1,5 +1,6 @@
-// Forms become windows: the window and its controls made from their form, the handlers bound by
-// name, controls found by name, and copies of a control.
+// Forms become windows: the window classes registered, the window and its controls made from
+// their form (the core's forms.cpp binds the handlers and runs the steps around it), and copies of
+// a control.
 #include <algorithm>
 
 #include "toolkit/win32/backend.h"
@@ -66,24 +67,22 @@ UINT ToDrawTextFormat(Align horizontal, Align vertical) {
 
 }  // namespace
 
-void LoadWindow(ControlRef& window, const WindowForm& form,
-                std::span<const HandlerEntry> handlers) {
+bool detail::ToolkitStarted() {
+    return Kit().started;
+}
+
+ControlRef detail::CreateFormWindow(const WindowForm& form, int left, int top,
+                                    const EventHandlers& handlers,
+                                    std::span<const EventHandlers> controls) {
     Toolkit& kit = Kit();
-    if (!kit.started) {
-        FatalError("the window cannot be loaded: the toolkit is not started");
-    }
     auto owned = std::make_unique<WindowEntry>();
     WindowEntry& entry = *owned;
     entry.id = kit.nextWindowId++;
-    entry.handlers = BindAll(form.name, form.bindings, handlers);
+    entry.handlers = handlers;
     entry.dragAnywhere = form.dragAnywhere;
     entry.backColour = form.backColour;
-    std::vector<EventHandlers> controlHandlers;
-    for (const ControlForm& control : form.controls) {
-        controlHandlers.push_back(BindAll(control.name, control.bindings, handlers));
-    }
     kit.windows.push_back(std::move(owned));
-    if (CreateMainWindow(entry, form) == nullptr) {
+    if (CreateMainWindow(entry, form, left, top) == nullptr) {
         FatalError("the window cannot be loaded: " + std::string(form.name));
     }
     // The system's font, for the controls whose form names none, made once for the window.
@@ -93,7 +92,7 @@ void LoadWindow(ControlRef& window, const WindowForm& form,
         auto made = std::make_unique<ControlEntry>();
         made->kind = control.kind;
         made->name = std::string(control.name);
-        made->handlers = controlHandlers[i];
+        made->handlers = controls[i];
         made->look.textColour = control.textColour;
         made->look.backColour = control.backColour;
         made->look.format = ToDrawTextFormat(control.horizontal, control.vertical);
@@ -121,19 +120,18 @@ void LoadWindow(ControlRef& window, const WindowForm& form,
         // The form lists the top of the stacking order first, and the system puts a new child
         // window beneath its siblings: each control lands beneath the last.
     }
-    const ControlRef ref{entry.id, 0};
-    window = ref;
-    if (entry.handlers.created != nullptr) {
-        entry.handlers.created();
-    }
-    // The creation handler may have closed the window.
-    if (WindowEntry* loaded = FindWindowEntry(ref.window)) {
-        ShowWindow(loaded->hwnd, SW_SHOW);
-        UpdateWindow(loaded->hwnd);
-        FocusWindow(ref);
-        // Once the loop runs, after this first frame: posted messages come before any paint.
-        PostMessageW(loaded->hwnd, kPublishNames, 0, 0);
-    }
+    return ControlRef{entry.id, 0};
+}
+
+void detail::ShowLoadedWindow(ControlRef window) {
+    HWND hwnd = HandleOf(window);
+    ShowWindow(hwnd, SW_SHOW);
+    UpdateWindow(hwnd);
+}
+
+// Once the loop runs, after this first frame: posted messages come before any paint.
+void detail::WindowLoaded(ControlRef window) {
+    PostMessageW(HandleOf(window), kPublishNames, 0, 0);
 }
 
 bool CopyControl(ControlRef templateRef, ControlRef& copy) {
@@ -165,3 +163,81 @@ bool CopyControl(ControlRef templateRef, ControlRef& copy) {
 }
 
 }  // namespace tk
+
+namespace tk::detail {
+
+bool RegisterClasses(HINSTANCE instance) {
+    WNDCLASSEXW window{};
+    window.cbSize = sizeof window;
+    window.lpfnWndProc = WindowProc;
+    window.hInstance = instance;
+    window.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    // The program's icon, where its .exe carries one as icon 1: Explorer reads it from the file,
+    // but the taskbar and Alt+Tab take it from the window class (Wine's only from there).
+    window.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                 GetSystemMetrics(SM_CXICON),
+                                                 GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+    window.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                   GetSystemMetrics(SM_CXSMICON),
+                                                   GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+    window.lpszClassName = kWindowClass;
+    WNDCLASSEXW label = window;
+    label.lpfnWndProc = LabelProc;
+    label.lpszClassName = kLabelClass;
+    WNDCLASSEXW button{};
+    button.cbSize = sizeof button;
+    if (!GetClassInfoExW(nullptr, L"BUTTON", &button)) {
+        return false;
+    }
+    SystemButtonProc() = button.lpfnWndProc;
+    return RegisterClassExW(&window) != 0 && RegisterClassExW(&label) != 0;
+}
+
+HWND CreateMainWindow(WindowEntry& entry, const WindowForm& form, int left, int top) {
+    DWORD style = WS_CLIPCHILDREN | (form.borderless ? WS_POPUP : WS_OVERLAPPEDWINDOW);
+    DWORD exStyle = 0;
+    if (form.alwaysOnTop) {
+        exStyle |= WS_EX_TOPMOST;
+    }
+    // A borderless window is kept on the taskbar only when asked for explicitly.
+    exStyle |= form.showInTaskbar ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW;
+    const int width = std::max(form.width, 0);
+    const int height = std::max(form.height, 0);
+    // The form counts from the primary monitor's corner, so the window opens there, at that
+    // monitor's density. Should the system put it on a display of another density after all, it
+    // is sized again for that one before anything is drawn.
+    entry.dpi = PrimaryDpi();
+    const std::wstring caption = Widen(form.caption);
+    HWND hwnd =
+        CreateWindowExW(exStyle, kWindowClass, caption.c_str(), style, ToDevice(left, entry.dpi),
+                        ToDevice(top, entry.dpi), ToDevice(width, entry.dpi),
+                        ToDevice(height, entry.dpi), nullptr, nullptr, Kit().instance, &entry);
+    if (hwnd != nullptr && WindowDpi(hwnd) != entry.dpi) {
+        entry.dpi = WindowDpi(hwnd);
+        SetWindowPos(hwnd, nullptr, ToDevice(left, entry.dpi), ToDevice(top, entry.dpi),
+                     ToDevice(width, entry.dpi), ToDevice(height, entry.dpi),
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    }
+    return hwnd;
+}
+
+HWND CreateControlWindow(WindowEntry& window, ControlEntry& control, int left, int top, int width,
+                         int height, bool visible, const std::wstring& text) {
+    const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (visible ? WS_VISIBLE : 0);
+    if (control.kind == ControlKind::kLabel) {
+        return CreateWindowExW(0, kLabelClass, L"", style, left, top, width, height, window.hwnd,
+                               nullptr, Kit().instance, &control);
+    }
+    HWND hwnd = CreateWindowExW(0, L"BUTTON", text.c_str(), style | BS_PUSHBUTTON, left, top, width,
+                                height, window.hwnd, nullptr, Kit().instance, nullptr);
+    if (hwnd == nullptr) {
+        return nullptr;
+    }
+    control.hwnd = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&control));
+    SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ButtonProc));
+    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(control.font), FALSE);
+    return hwnd;
+}
+
+}  // namespace tk::detail

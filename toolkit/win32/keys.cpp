@@ -1,4 +1,5 @@
-// Windows' keys and modifiers in the toolkit's own terms.
+// Windows' keys and modifiers in the toolkit's own terms, and the window's key releases, reported
+// to the core.
 #include "toolkit/win32/backend.h"
 
 namespace tk::detail {
@@ -29,6 +30,10 @@ int VirtualKey(WPARAM code) {
         return static_cast<int>('0' + (code - VK_NUMPAD0));
     }
     return static_cast<int>(code);
+}
+
+void KeyReleased(const WindowEntry& window, WPARAM code) {
+    ReportKeyRelease(window.handlers, VirtualKey(code), ModifierBits());
 }
 
 }  // namespace tk::detail

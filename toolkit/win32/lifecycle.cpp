@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "toolkit/win32/backend.h"
 
@@ -46,9 +47,9 @@ void InitToolkit() {
         return;
     }
     kit.instance = GetModuleHandleW(nullptr);
-    // Under Windows there is always a desktop; under Wine there is none without a display.
-    if (GetSystemMetrics(SM_CXSCREEN) <= 0) {
-        PrintError("cannot start: no desktop to show the window on");
+    std::string why;
+    if (!DisplayAvailable(&why)) {
+        PrintError("cannot start: " + why);
         std::_Exit(kFatalExitCode);
     }
     if (!RegisterClasses(kit.instance)) {
@@ -81,6 +82,11 @@ void RunMessageLoop() {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
+}
+
+// Set once, as the toolkit starts, before any other thread exists.
+bool detail::IsGuiThread() {
+    return Kit().started && GetCurrentThreadId() == Kit().guiThread;
 }
 
 // Every call has reached the system already, but the system may not have passed the last window

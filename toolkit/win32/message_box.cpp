@@ -20,13 +20,13 @@ HWND GameWindow() {
 
 }  // namespace
 
-int ShowMessage(std::string_view text, int flags, std::string_view title, ControlRef owner) {
+int detail::ShowBox(std::string_view text, int flags, std::string_view title, ControlRef owner,
+                    int escapeAnswer) {
     HWND parent = owner.IsNull() ? nullptr : HandleOf(owner);
     const std::wstring wideText = Widen(text);
     const std::wstring wideTitle = Widen(title);
     // The toolkit's flags are the system's own: MB_OK or MB_YESNO, and MB_ICONERROR or
     // MB_ICONINFORMATION.
-    const bool yesNo = (flags & kMsgButtonsMask) == kMsgYesNo;
     switch (MessageBoxW(parent, wideText.c_str(), wideTitle.c_str(),
                         static_cast<UINT>(flags & (kMsgButtonsMask | kMsgIconMask)))) {
         case IDYES:
@@ -37,14 +37,12 @@ int ShowMessage(std::string_view text, int flags, std::string_view title, Contro
             return kAnswerOk;
         default:
             // Closed any other way: Wine gives IDCANCEL for Escape on a Yes/No box.
-            return yesNo ? kAnswerNo : kAnswerOk;
+            return escapeAnswer;
     }
 }
 
-void detail::ShowFatalBox(std::string_view message) {
-    const std::wstring text =
-        L"A fatal error has occurred and the program will end:\n" + Widen(message);
-    MessageBoxW(GameWindow(), text.c_str(), L"Quillomar_2048", MB_OK | MB_ICONERROR);
+void detail::ShowFatalBox(std::string_view title, std::string_view text) {
+    MessageBoxW(GameWindow(), Widen(text).c_str(), Widen(title).c_str(), MB_OK | MB_ICONERROR);
 }
 
 }  // namespace tk

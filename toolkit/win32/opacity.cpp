@@ -1,7 +1,6 @@
 // Whole-window opacity on Win32: a layered window's alpha. Changes from other threads are posted
 // to the window itself, whose thread is the GUI thread; its posted messages keep their order, and
 // the system drops them with the window. The value and the thread are checked in the core.
-#include "toolkit/opacity.h"
 #include "toolkit/win32/backend.h"
 
 namespace tk::detail {

@@ -1,5 +1,5 @@
-// How labels paint on Win32: the toolkit's colours as GDI takes them, and a label's background
-// and text.
+// How windows and labels paint on Win32: the toolkit's colours as GDI takes them, a label's text
+// and colour as it is given them, a window's background, and a label's background and text.
 #include "toolkit/label_text.h"
 #include "toolkit/win32/backend.h"
 
@@ -62,6 +62,40 @@ void PaintLabel(HDC dc, const ControlEntry& label, const RECT& area) {
     if (smaller != nullptr) {
         DeleteObject(smaller);
     }
+}
+
+void SetLabelText(ControlRef label, std::string_view text) {
+    ControlEntry* control = nullptr;
+    HandleOf(label, &control);
+    control->look.text = Widen(text);
+    RepaintLabel(*control);
+}
+
+void SetLabelColour(ControlRef label, Colour colour) {
+    ControlEntry* control = nullptr;
+    HandleOf(label, &control);
+    control->look.backColour = colour;
+    RepaintLabel(*control);
+}
+
+void PaintWindow(HWND hwnd, const WindowEntry& window) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(hwnd, &paint);
+    HBRUSH brush = CreateSolidBrush(ToColorRef(window.backColour));
+    FillRect(dc, &paint.rcPaint, brush);
+    DeleteObject(brush);
+    EndPaint(hwnd, &paint);
+}
+
+void PaintLabelNow(HWND hwnd, ControlEntry& label) {
+    // Cleared first: the paint shows every write made before it.
+    label.repaintPending = false;
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(hwnd, &paint);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    PaintLabel(dc, label, client);
+    EndPaint(hwnd, &paint);
 }
 
 }  // namespace tk::detail

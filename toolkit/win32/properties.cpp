@@ -1,5 +1,6 @@
 // Properties of windows and controls on Win32: place, size, visibility, colour and text, moves,
-// the screen's size, native handles and the keyboard focus.
+// the screen's size, native handles and the keyboard focus. A label's text and colour go through
+// the core to painting.cpp.
 #include <algorithm>
 
 #include "toolkit/win32/backend.h"
@@ -58,7 +59,7 @@ std::int32_t ReadProperty(ControlRef ref, Prop property) {
     Fail("property not readable as a number", ref);
 }
 
-void WriteProperty(ControlRef ref, Prop property, std::int32_t value) {
+void detail::WriteNumber(ControlRef ref, Prop property, std::int32_t value) {
     ControlEntry* control = nullptr;
     HWND hwnd = HandleOf(ref, &control);
     const RECT rect = PlaceOf(hwnd, control == nullptr);
@@ -86,38 +87,19 @@ void WriteProperty(ControlRef ref, Prop property, std::int32_t value) {
             ShowWindow(hwnd, value != 0 ? SW_SHOWNA : SW_HIDE);
             break;
         case Prop::kBackColour:
-            if (control == nullptr) {
-                WindowOf(ref).backColour = value;
-                InvalidateRect(hwnd, nullptr, FALSE);
-            } else if (control->kind == ControlKind::kLabel) {
-                control->look.backColour = value;
-                RepaintLabel(*control);
-            } else {
+            if (control != nullptr) {
                 Fail("property not writable as a number", ref);
             }
+            WindowOf(ref).backColour = value;
+            InvalidateRect(hwnd, nullptr, FALSE);
             break;
         default:
             Fail("property not writable as a number", ref);
     }
 }
 
-void WriteProperty(ControlRef ref, Prop property, std::string_view text) {
-    ControlEntry* control = nullptr;
-    HWND hwnd = HandleOf(ref, &control);
-    if (property != Prop::kText) {
-        Fail("property not writable as text", ref);
-    }
-    std::wstring wide = Widen(text);
-    if (control == nullptr || control->kind == ControlKind::kButton) {
-        SetWindowTextW(hwnd, wide.c_str());
-        return;
-    }
-    // Every write repaints; only a new text is news to a screen reader.
-    if (wide != control->look.text) {
-        control->look.text = std::move(wide);
-        UpdateAccessibleName(*control);
-    }
-    RepaintLabel(*control);
+void detail::SetCaption(ControlRef ref, std::string_view text) {
+    SetWindowTextW(HandleOf(ref), Widen(text).c_str());
 }
 
 std::string ReadText(ControlRef ref, Prop property) {

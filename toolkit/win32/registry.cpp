@@ -11,10 +11,6 @@ Toolkit& Kit() {
     return *kit;
 }
 
-bool IsGuiThread() {
-    return Kit().started && GetCurrentThreadId() == Kit().guiThread;
-}
-
 std::wstring Widen(std::string_view text) {
     if (text.empty()) {
         return {};
@@ -74,6 +70,16 @@ WindowEntry* EntryForHandle(HWND hwnd) {
         }
     }
     return nullptr;
+}
+
+bool WindowExists(ControlRef window) {
+    return FindWindowEntry(window.window) != nullptr;
+}
+
+bool IsLabel(ControlRef ref) {
+    ControlEntry* control = nullptr;
+    HandleOf(ref, &control);
+    return control != nullptr && control->kind == ControlKind::kLabel;
 }
 
 int ControlSlots(ControlRef window) {

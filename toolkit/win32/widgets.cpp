@@ -1,11 +1,10 @@
-// The window classes of the Win32 backend: the main window, painted labels and push buttons that
-// never take the focus, and their messages. Keys are read in keys.cpp, labels paint in
-// painting.cpp, and the drag-anywhere behaviour is in drag.cpp.
-#include <algorithm>
+// The window procedures of the Win32 backend: the main window, painted labels and push buttons that
+// never take the focus, each message handled by a small function of its own. Windows are made in
+// forms.cpp, keys are read in keys.cpp, windows and labels paint in painting.cpp, the drag-anywhere
+// behaviour is in drag.cpp, and what a press or a release means is the core's (controls.cpp).
 #include <optional>
 #include <utility>
 
-#include "toolkit/opacity.h"
 #include "toolkit/win32/backend.h"
 
 namespace tk::detail {
@@ -20,14 +19,6 @@ int SignedHigh(LPARAM value) {
     return static_cast<short>(HIWORD(static_cast<DWORD_PTR>(value)));
 }
 
-// The position goes to the handler in logical pixels, as the form placed the control.
-void Raise(MouseHandler handler, LPARAM position, UINT dpi) {
-    if (handler != nullptr) {
-        handler(ToLogical(SignedLow(position), dpi), ToLogical(SignedHigh(position), dpi),
-                ModifierBits());
-    }
-}
-
 bool Inside(HWND hwnd, LPARAM position) {
     RECT client;
     GetClientRect(hwnd, &client);
@@ -40,6 +31,18 @@ ScreenPoint ScreenPosition(HWND hwnd, LPARAM position) {
     POINT point{SignedLow(position), SignedHigh(position)};
     ClientToScreen(hwnd, &point);
     return ScreenPoint{point.x, point.y};
+}
+
+// A press reported to the core, its position in logical pixels, as the form placed the control.
+void Press(PressState& state, const EventHandlers& handlers, MouseButton button, LPARAM position,
+           UINT dpi) {
+    ReportPress(state, handlers, button, ToLogical(SignedLow(position), dpi),
+                ToLogical(SignedHigh(position), dpi), ModifierBits());
+}
+
+void Release(const EventHandlers& handlers, MouseButton button, LPARAM position, UINT dpi) {
+    ReportRelease(handlers, button, ToLogical(SignedLow(position), dpi),
+                  ToLogical(SignedHigh(position), dpi), ModifierBits());
 }
 
 WindowEntry* WindowEntryOf(HWND hwnd) {
@@ -69,11 +72,56 @@ WindowEntry* DraggedByLabel(HWND label) {
     return window != nullptr && window->dragAnywhere ? window : nullptr;
 }
 
-LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    WindowEntry* entry = AttachedEntry<WindowEntry>(hwnd, message, lParam);
-    if (entry == nullptr) {
-        return DefWindowProcW(hwnd, message, wParam, lParam);
+// ---- The main window ----
+
+LRESULT OnWindowLeftDown(HWND hwnd, WindowEntry& window, LPARAM lParam) {
+    if (window.dragAnywhere) {
+        PressToDrag(hwnd, window, ScreenPosition(hwnd, lParam));
+    } else {
+        Press(window.presses, window.handlers, MouseButton::kLeft, lParam, window.dpi);
     }
+    return 0;
+}
+
+LRESULT OnWindowLeftUp(HWND hwnd, WindowEntry& window, LPARAM lParam) {
+    if (window.dragAnywhere) {
+        window.drag.Reset();
+        if (GetCapture() == hwnd) {
+            ReleaseCapture();
+        }
+    } else if (ReleaseCounts(window.presses, MouseButton::kLeft, Inside(hwnd, lParam))) {
+        Release(window.handlers, MouseButton::kLeft, lParam, window.dpi);
+    }
+    return 0;
+}
+
+LRESULT OnWindowRightUp(HWND hwnd, WindowEntry& window, LPARAM lParam) {
+    if (ReleaseCounts(window.presses, MouseButton::kRight, Inside(hwnd, lParam))) {
+        Release(window.handlers, MouseButton::kRight, lParam, window.dpi);
+    }
+    return 0;
+}
+
+// The system suggests the rectangle that keeps the window's logical size on the new display; the
+// fonts, the controls and the shape then follow.
+LRESULT OnDpiChanged(HWND hwnd, WindowEntry& window, WPARAM wParam, LPARAM lParam) {
+    const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+    SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                 suggested->bottom - suggested->top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    AdoptDpi(window, LOWORD(wParam));
+    return 0;
+}
+
+// Every size down to 0: the collapse shrinks the window to a point.
+LRESULT OnGetMinMaxInfo(LPARAM lParam) {
+    reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{0, 0};
+    return 0;
+}
+
+// The messages the main window answers itself; none for those left to the system.
+std::optional<LRESULT> WindowMessage(HWND hwnd, WindowEntry& window, UINT message, WPARAM wParam,
+                                     LPARAM lParam) {
     switch (message) {
         case kApplyAlpha:
             ApplyAlpha(reinterpret_cast<NativeHandle>(hwnd), static_cast<int>(lParam));
@@ -82,136 +130,105 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             PublishAccessibleNames();
             return 0;
         case WM_GETMINMAXINFO:
-            // Every size down to 0: the collapse shrinks the window to a point.
-            reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{0, 0};
-            return 0;
+            return OnGetMinMaxInfo(lParam);
         case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT: {
-            PAINTSTRUCT paint;
-            HDC dc = BeginPaint(hwnd, &paint);
-            HBRUSH brush = CreateSolidBrush(ToColorRef(entry->backColour));
-            FillRect(dc, &paint.rcPaint, brush);
-            DeleteObject(brush);
-            EndPaint(hwnd, &paint);
+            return 1;  // the paint covers every pixel
+        case WM_PAINT:
+            PaintWindow(hwnd, window);
             return 0;
-        }
         case WM_KEYDOWN:
-            // Keys act on release; a held key repeats its press, never its release.
-            return 0;
+            return 0;  // keys act on release; a held key repeats its press, never its release
         case WM_SYSKEYUP:
         case WM_KEYUP:
-            // Taken here, so that releasing Alt does not open the (absent) window menu.
-            if (entry->handlers.keyReleased != nullptr) {
-                entry->handlers.keyReleased(VirtualKey(wParam), ModifierBits());
-            }
+            // Both taken here, so that releasing Alt does not open the (absent) window menu.
+            KeyReleased(window, wParam);
             return 0;
         case WM_LBUTTONDOWN:
-            if (entry->dragAnywhere) {
-                PressToDrag(hwnd, *entry, ScreenPosition(hwnd, lParam));
-                return 0;
-            }
-            Raise(entry->handlers.leftPressed, lParam, entry->dpi);
-            return 0;
+            return OnWindowLeftDown(hwnd, window, lParam);
         case WM_MOUSEMOVE:
-            DragMotion(*entry, wParam, ScreenPosition(hwnd, lParam));
+            DragMotion(window, wParam, ScreenPosition(hwnd, lParam));
             return 0;
         case WM_LBUTTONUP:
-            if (entry->dragAnywhere) {
-                entry->drag.Reset();
-                if (GetCapture() == hwnd) {
-                    ReleaseCapture();
-                }
-                return 0;
-            }
-            Raise(entry->handlers.leftReleased, lParam, entry->dpi);
-            return 0;
+            return OnWindowLeftUp(hwnd, window, lParam);
         case WM_CAPTURECHANGED:
-            entry->drag.Reset();
+            window.drag.Reset();
             return 0;
         case WM_RBUTTONDOWN:
-            entry->rightDown = true;
-            Raise(entry->handlers.rightPressed, lParam, entry->dpi);
+            Press(window.presses, window.handlers, MouseButton::kRight, lParam, window.dpi);
             return 0;
         case WM_RBUTTONUP:
-            if (std::exchange(entry->rightDown, false) && Inside(hwnd, lParam)) {
-                Raise(entry->handlers.rightReleased, lParam, entry->dpi);
-            }
-            return 0;
-        case WM_DPICHANGED: {
-            // The system suggests the rectangle that keeps the window's logical size on the new
-            // display; the fonts, the controls and the shape then follow.
-            const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-            SetWindowPos(hwnd, nullptr, suggested->left, suggested->top,
-                         suggested->right - suggested->left, suggested->bottom - suggested->top,
-                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-            AdoptDpi(*entry, LOWORD(wParam));
-            return 0;
-        }
+            return OnWindowRightUp(hwnd, window, lParam);
+        case WM_DPICHANGED:
+            return OnDpiChanged(hwnd, window, wParam, lParam);
         case WM_GETOBJECT:
             PublishAccessibleNames();
-            break;
+            return std::nullopt;
         case WM_NCDESTROY:
             ForgetWindow(hwnd);
-            break;
+            return std::nullopt;
         default:
-            break;
+            return std::nullopt;
     }
-    return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-// Presses and releases on a label. A release counts only over the label that took the press, as
-// a click does; the label holds the mouse in between, so a release elsewhere comes back here.
-LRESULT LabelMouse(HWND hwnd, ControlEntry& label, UINT message, WPARAM wParam, LPARAM lParam) {
-    WindowEntry* dragged = DraggedByLabel(hwnd);
-    const UINT dpi = DpiOf(hwnd);
-    switch (message) {
-        case WM_LBUTTONDOWN:
-            if (dragged != nullptr) {
-                PressToDrag(hwnd, *dragged, ScreenPosition(hwnd, lParam));
-                return 0;
-            }
-            label.leftDown = true;
-            SetCapture(hwnd);
-            Raise(label.handlers.leftPressed, lParam, dpi);
-            return 0;
-        case WM_RBUTTONDOWN:
-            label.rightDown = true;
-            SetCapture(hwnd);
-            Raise(label.handlers.rightPressed, lParam, dpi);
-            return 0;
-        case WM_MOUSEMOVE:
-            if (dragged != nullptr) {
-                DragMotion(*dragged, wParam, ScreenPosition(hwnd, lParam));
-            }
-            return 0;
-        case WM_LBUTTONUP:
-        case WM_RBUTTONUP: {
-            const bool left = message == WM_LBUTTONUP;
-            if (left && dragged != nullptr) {
-                dragged->drag.Reset();
-                // A right button still down keeps the mouse for its own release.
-                if (!label.rightDown && GetCapture() == hwnd) {
-                    ReleaseCapture();
-                }
-                return 0;
-            }
-            bool& down = left ? label.leftDown : label.rightDown;
-            if (!std::exchange(down, false)) {
-                return 0;
-            }
-            if (!label.leftDown && !label.rightDown && GetCapture() == hwnd) {
-                ReleaseCapture();
-            }
-            if (Inside(hwnd, lParam)) {
-                Raise(left ? label.handlers.leftReleased : label.handlers.rightReleased, lParam,
-                      dpi);
-            }
+// ---- Labels ----
+// A release counts only over the label that took the press; the label holds the mouse in
+// between, so a release elsewhere comes back here.
+
+LRESULT OnLabelDown(HWND hwnd, ControlEntry& label, MouseButton button, LPARAM lParam) {
+    if (button == MouseButton::kLeft) {
+        if (WindowEntry* dragged = DraggedByLabel(hwnd)) {
+            PressToDrag(hwnd, *dragged, ScreenPosition(hwnd, lParam));
             return 0;
         }
-        default:
-            return 0;
     }
+    SetCapture(hwnd);
+    Press(label.presses, label.handlers, button, lParam, DpiOf(hwnd));
+    return 0;
+}
+
+LRESULT OnLabelUp(HWND hwnd, ControlEntry& label, MouseButton button, LPARAM lParam) {
+    const bool left = button == MouseButton::kLeft;
+    if (WindowEntry* dragged = DraggedByLabel(hwnd); left && dragged != nullptr) {
+        dragged->drag.Reset();
+        // A right button still down keeps the mouse for its own release.
+        if (!label.presses.right && GetCapture() == hwnd) {
+            ReleaseCapture();
+        }
+        return 0;
+    }
+    const bool wasDown = left ? label.presses.left : label.presses.right;
+    const bool counts = ReleaseCounts(label.presses, button, Inside(hwnd, lParam));
+    // The mouse goes back once the last button pressed here is up, before any handler runs.
+    if (wasDown && !label.presses.left && !label.presses.right && GetCapture() == hwnd) {
+        ReleaseCapture();
+    }
+    if (counts) {
+        Release(label.handlers, button, lParam, DpiOf(hwnd));
+    }
+    return 0;
+}
+
+LRESULT OnLabelMotion(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    if (WindowEntry* dragged = DraggedByLabel(hwnd)) {
+        DragMotion(*dragged, wParam, ScreenPosition(hwnd, lParam));
+    }
+    return 0;
+}
+
+LRESULT OnLabelCaptureLost(HWND hwnd, ControlEntry& label) {
+    label.presses = PressState{};
+    if (WindowEntry* dragged = DraggedByLabel(hwnd)) {
+        dragged->drag.Reset();
+    }
+    return 0;
+}
+
+LRESULT OnPrintClient(HWND hwnd, const ControlEntry& label, WPARAM wParam) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    PaintLabel(reinterpret_cast<HDC>(wParam), label, client);
+    return 0;
 }
 
 // What labels and buttons answer alike: a screen reader's question, and their window's end. An
@@ -229,182 +246,105 @@ std::optional<LRESULT> ControlMessage(HWND hwnd, ControlEntry& control, UINT mes
     return std::nullopt;
 }
 
-LRESULT CALLBACK LabelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    ControlEntry* label = AttachedEntry<ControlEntry>(hwnd, message, lParam);
-    if (label == nullptr) {
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
+std::optional<LRESULT> LabelMessage(HWND hwnd, ControlEntry& label, UINT message, WPARAM wParam,
+                                    LPARAM lParam) {
     switch (message) {
         case WM_ERASEBKGND:
             return 1;  // the paint covers every pixel
-        case WM_PAINT: {
-            // Cleared first: the paint shows every write made before it.
-            label->repaintPending = false;
-            PAINTSTRUCT paint;
-            HDC dc = BeginPaint(hwnd, &paint);
-            RECT client;
-            GetClientRect(hwnd, &client);
-            PaintLabel(dc, *label, client);
-            EndPaint(hwnd, &paint);
+        case WM_PAINT:
+            PaintLabelNow(hwnd, label);
             return 0;
-        }
-        case WM_PRINTCLIENT: {
-            RECT client;
-            GetClientRect(hwnd, &client);
-            PaintLabel(reinterpret_cast<HDC>(wParam), *label, client);
-            return 0;
-        }
+        case WM_PRINTCLIENT:
+            return OnPrintClient(hwnd, label, wParam);
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
-            return LabelMouse(hwnd, *label, WM_LBUTTONDOWN, wParam, lParam);
+            return OnLabelDown(hwnd, label, MouseButton::kLeft, lParam);
         case WM_RBUTTONDOWN:
         case WM_RBUTTONDBLCLK:
-            return LabelMouse(hwnd, *label, WM_RBUTTONDOWN, wParam, lParam);
+            return OnLabelDown(hwnd, label, MouseButton::kRight, lParam);
         case WM_MOUSEMOVE:
+            return OnLabelMotion(hwnd, wParam, lParam);
         case WM_LBUTTONUP:
+            return OnLabelUp(hwnd, label, MouseButton::kLeft, lParam);
         case WM_RBUTTONUP:
-            return LabelMouse(hwnd, *label, message, wParam, lParam);
+            return OnLabelUp(hwnd, label, MouseButton::kRight, lParam);
         case WM_CAPTURECHANGED:
-            label->leftDown = false;
-            label->rightDown = false;
-            if (WindowEntry* dragged = DraggedByLabel(hwnd)) {
-                dragged->drag.Reset();
+            return OnLabelCaptureLost(hwnd, label);
+        default:
+            return ControlMessage(hwnd, label, message, wParam, lParam);
+    }
+}
+
+// ---- Buttons ----
+// The system's push button, except that it never takes the focus: a press holds the mouse and
+// shows the button down, a release over it clicks. The window keeps the keys.
+
+LRESULT OnButtonUp(HWND hwnd, ControlEntry& button, LPARAM lParam) {
+    const bool wasDown = button.presses.left;
+    const bool counts = ReleaseCounts(button.presses, MouseButton::kLeft, Inside(hwnd, lParam));
+    if (wasDown) {
+        if (GetCapture() == hwnd) {
+            ReleaseCapture();
+        }
+        SendMessageW(hwnd, BM_SETSTATE, FALSE, 0);
+    }
+    if (counts && button.handlers.clicked != nullptr) {
+        button.handlers.clicked();
+    }
+    return 0;
+}
+
+std::optional<LRESULT> ButtonMessage(HWND hwnd, ControlEntry& button, UINT message, WPARAM wParam,
+                                     LPARAM lParam) {
+    switch (message) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            button.presses.left = true;
+            SetCapture(hwnd);
+            SendMessageW(hwnd, BM_SETSTATE, TRUE, 0);
+            return 0;
+        case WM_MOUSEMOVE:
+            if (button.presses.left) {
+                SendMessageW(hwnd, BM_SETSTATE, Inside(hwnd, lParam) ? TRUE : FALSE, 0);
+            }
+            return 0;
+        case WM_LBUTTONUP:
+            return OnButtonUp(hwnd, button, lParam);
+        case WM_CAPTURECHANGED:
+            if (std::exchange(button.presses.left, false)) {
+                SendMessageW(hwnd, BM_SETSTATE, FALSE, 0);
             }
             return 0;
         default:
-            if (const std::optional<LRESULT> answer =
-                    ControlMessage(hwnd, *label, message, wParam, lParam)) {
-                return *answer;
-            }
-            break;
+            return ControlMessage(hwnd, button, message, wParam, lParam);
     }
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
-// The system's push button, except that it never takes the focus: a press holds the mouse and
-// shows the button down, a release over it clicks. The window keeps the keys.
-LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    ControlEntry* button = ControlEntryOf(hwnd);
-    if (button != nullptr) {
-        switch (message) {
-            case WM_LBUTTONDOWN:
-            case WM_LBUTTONDBLCLK:
-                button->leftDown = true;
-                SetCapture(hwnd);
-                SendMessageW(hwnd, BM_SETSTATE, TRUE, 0);
-                return 0;
-            case WM_MOUSEMOVE:
-                if (button->leftDown) {
-                    SendMessageW(hwnd, BM_SETSTATE, Inside(hwnd, lParam) ? TRUE : FALSE, 0);
-                }
-                return 0;
-            case WM_LBUTTONUP:
-                if (std::exchange(button->leftDown, false)) {
-                    if (GetCapture() == hwnd) {
-                        ReleaseCapture();
-                    }
-                    SendMessageW(hwnd, BM_SETSTATE, FALSE, 0);
-                    if (Inside(hwnd, lParam) && button->handlers.clicked != nullptr) {
-                        button->handlers.clicked();
-                    }
-                }
-                return 0;
-            case WM_CAPTURECHANGED:
-                if (std::exchange(button->leftDown, false)) {
-                    SendMessageW(hwnd, BM_SETSTATE, FALSE, 0);
-                }
-                return 0;
-            default:
-                if (const std::optional<LRESULT> answer =
-                        ControlMessage(hwnd, *button, message, wParam, lParam)) {
-                    return *answer;
-                }
-                break;
-        }
-    }
-    return CallWindowProcW(buttonProc, hwnd, message, wParam, lParam);
 }
 
 }  // namespace
 
-bool RegisterClasses(HINSTANCE instance) {
-    WNDCLASSEXW window{};
-    window.cbSize = sizeof window;
-    window.lpfnWndProc = WindowProc;
-    window.hInstance = instance;
-    window.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    // The program's icon, where its .exe carries one as icon 1: Explorer reads it from the file,
-    // but the taskbar and Alt+Tab take it from the window class (Wine's only from there).
-    window.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
-                                                 GetSystemMetrics(SM_CXICON),
-                                                 GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
-    window.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
-                                                   GetSystemMetrics(SM_CXSMICON),
-                                                   GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
-    window.lpszClassName = kWindowClass;
-    WNDCLASSEXW label = window;
-    label.lpfnWndProc = LabelProc;
-    label.lpszClassName = kLabelClass;
-    WNDCLASSEXW button{};
-    button.cbSize = sizeof button;
-    if (!GetClassInfoExW(nullptr, L"BUTTON", &button)) {
-        return false;
-    }
-    buttonProc = button.lpfnWndProc;
-    return RegisterClassExW(&window) != 0 && RegisterClassExW(&label) != 0;
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    WindowEntry* window = AttachedEntry<WindowEntry>(hwnd, message, lParam);
+    const auto answer =
+        window != nullptr ? WindowMessage(hwnd, *window, message, wParam, lParam) : std::nullopt;
+    return answer ? *answer : DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-HWND CreateMainWindow(WindowEntry& entry, const WindowForm& form) {
-    DWORD style = WS_CLIPCHILDREN | (form.borderless ? WS_POPUP : WS_OVERLAPPEDWINDOW);
-    DWORD exStyle = 0;
-    if (form.alwaysOnTop) {
-        exStyle |= WS_EX_TOPMOST;
-    }
-    // A borderless window is kept on the taskbar only when asked for explicitly.
-    exStyle |= form.showInTaskbar ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW;
-    const int width = std::max(form.width, 0);
-    const int height = std::max(form.height, 0);
-    int left = form.left;
-    int top = form.top;
-    if (form.startCentred) {
-        left = static_cast<int>((ScreenWidth() - form.width) / 2.0);
-        top = static_cast<int>((ScreenHeight() - form.height) / 2.0);
-    }
-    // The form counts from the primary monitor's corner, so the window opens there, at that
-    // monitor's density. Should the system put it on a display of another density after all, it
-    // is sized again for that one before anything is drawn.
-    entry.dpi = PrimaryDpi();
-    const std::wstring caption = Widen(form.caption);
-    HWND hwnd =
-        CreateWindowExW(exStyle, kWindowClass, caption.c_str(), style, ToDevice(left, entry.dpi),
-                        ToDevice(top, entry.dpi), ToDevice(width, entry.dpi),
-                        ToDevice(height, entry.dpi), nullptr, nullptr, Kit().instance, &entry);
-    if (hwnd != nullptr && WindowDpi(hwnd) != entry.dpi) {
-        entry.dpi = WindowDpi(hwnd);
-        SetWindowPos(hwnd, nullptr, ToDevice(left, entry.dpi), ToDevice(top, entry.dpi),
-                     ToDevice(width, entry.dpi), ToDevice(height, entry.dpi),
-                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-    }
-    return hwnd;
+LRESULT CALLBACK LabelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    ControlEntry* label = AttachedEntry<ControlEntry>(hwnd, message, lParam);
+    const auto answer =
+        label != nullptr ? LabelMessage(hwnd, *label, message, wParam, lParam) : std::nullopt;
+    return answer ? *answer : DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-HWND CreateControlWindow(WindowEntry& window, ControlEntry& control, int left, int top, int width,
-                         int height, bool visible, const std::wstring& text) {
-    const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (visible ? WS_VISIBLE : 0);
-    if (control.kind == ControlKind::kLabel) {
-        return CreateWindowExW(0, kLabelClass, L"", style, left, top, width, height, window.hwnd,
-                               nullptr, Kit().instance, &control);
-    }
-    HWND hwnd = CreateWindowExW(0, L"BUTTON", text.c_str(), style | BS_PUSHBUTTON, left, top, width,
-                                height, window.hwnd, nullptr, Kit().instance, nullptr);
-    if (hwnd == nullptr) {
-        return nullptr;
-    }
-    control.hwnd = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&control));
-    SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ButtonProc));
-    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(control.font), FALSE);
-    return hwnd;
+LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    ControlEntry* button = ControlEntryOf(hwnd);
+    const auto answer =
+        button != nullptr ? ButtonMessage(hwnd, *button, message, wParam, lParam) : std::nullopt;
+    return answer ? *answer : CallWindowProcW(buttonProc, hwnd, message, wParam, lParam);
+}
+
+WNDPROC& SystemButtonProc() {
+    return buttonProc;
 }
 
 }  // namespace tk::detail

@@ -1,6 +1,5 @@
 // The window's shape on Win32: the system's own round-rectangle region at the window's density,
 // which the window owns once it is set.
-#include "toolkit/window_shape.h"
 #include "toolkit/win32/backend.h"
 
 namespace tk::detail {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "toolkit/exits.h"
+#include "toolkit/platform.h"
 #include "toolkit/qt/widgets.h"
 #include "toolkit/toolkit.h"
 
@@ -32,7 +33,6 @@ struct WindowEntry {
     int id = 0;
     QPointer<WindowWidget> widget;
     std::vector<ControlEntry> controls;  // control id n is controls[n - 1]
-    int alpha = 255;
     bool positionChecked = false;
 };
 
@@ -71,9 +71,6 @@ QWidget* WindowForHandle(NativeHandle handle);
 // The registry's side of a window going away: forget it, and end the loop if it was the last.
 void ForgetWindow(int id);
 
-// Settles the platform Qt starts on, X wherever an X display answers unless the player chose
-// one, and whether it can start; false with the reason when it cannot (display_check).
-bool DisplayAvailable(std::string* why);
 // Ends the toolkit's opacity hand-over: changes still to come are dropped (opacity).
 void StopOpacityDispatch();
 
