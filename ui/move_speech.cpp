@@ -53,11 +53,13 @@ std::string Merges(const BoardArray& before, const BoardArray& slid) {
             continue;
         }
         made[value * 2] = pairs;
-        const std::string tile = std::to_string(value);
-        const std::string sum = std::to_string(value * 2);
+        // "two 4s made 8" or "2 pairs of 4s made 8s".
         text += text.empty() ? "" : ", ";
-        text += pairs == 1 ? "two " + tile + "s made " + sum
-                           : std::to_string(pairs) + " pairs of " + tile + "s made " + sum + "s";
+        text += pairs == 1 ? "two " : std::to_string(pairs) + " pairs of ";
+        text += std::to_string(value);
+        text += "s made ";
+        text += std::to_string(value * 2);
+        text += pairs == 1 ? "" : "s";
     }
     return text;
 }

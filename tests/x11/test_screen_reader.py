@@ -9,7 +9,7 @@ import threading
 import tty
 
 from rules import count_tiles, format_board, is_lost, move, spawn_error
-from runner import TestFailure, check, log, run_cases, seed_from_env
+from runner import TestFailure, check, run_cases, seed_from_env
 from session import Session
 
 KEYS = {"left": "Left", "right": "Right", "up": "Up", "down": "Down"}

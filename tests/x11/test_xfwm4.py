@@ -4,7 +4,7 @@ import subprocess
 
 from window_managers import start_window_manager
 from layout import TILE_ORIGINS, TILE_SIZE
-from runner import TestFailure, check, run_cases
+from runner import TestFailure, run_cases
 from session import Session
 
 
