@@ -3,18 +3,16 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <sstream>
 
 #include "bench/probe_support.h"
-
-extern char** environ;
 
 namespace bench {
 namespace {
@@ -38,6 +36,7 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& extra) 
 
 std::vector<char*> Pointers(std::vector<std::string>& strings) {
     std::vector<char*> pointers;
+    pointers.reserve(strings.size() + 1);
     for (std::string& s : strings) {
         pointers.push_back(s.data());
     }
@@ -66,6 +65,26 @@ void Parse(const std::string& text, ProbeResult& result) {
                 std::strtod(line.c_str() + equals + 1, nullptr));
         }
     }
+}
+
+// Appends what each ready pipe holds to its text, and closes a pipe that has reached its end.
+// Returns how many pipes it closed.
+int ReadReady(pollfd (&fds)[2], std::string (&text)[2]) {
+    int closed = 0;
+    for (int i = 0; i < 2; ++i) {
+        if (fds[i].fd >= 0 && fds[i].revents != 0) {
+            char buffer[4096];
+            const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                text[i].append(buffer, static_cast<std::size_t>(got));
+            } else {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                ++closed;
+            }
+        }
+    }
+    return closed;
 }
 
 }  // namespace
@@ -113,19 +132,7 @@ ProbeResult RunProbe(const std::vector<std::string>& argv, const std::vector<std
         if (poll(fds, 2, static_cast<int>(left)) < 0 && errno != EINTR) {
             break;
         }
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd >= 0 && fds[i].revents != 0) {
-                char buffer[4096];
-                const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
-                if (got > 0) {
-                    text[i].append(buffer, static_cast<std::size_t>(got));
-                } else {
-                    close(fds[i].fd);
-                    fds[i].fd = -1;
-                    --open;
-                }
-            }
-        }
+        open -= ReadReady(fds, text);
     }
     for (pollfd& fd : fds) {
         if (fd.fd >= 0) {

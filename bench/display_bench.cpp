@@ -82,7 +82,7 @@ const Samples& Interleaved(const std::string& measure, const std::string& platfo
                            const std::vector<std::string>& mode, int runs, const Side& side) {
     static std::map<std::string, Samples> cache;
     const std::string key = measure + "/" + platform + "/";
-    if (cache.count(key + side.name) == 0) {
+    if (!cache.contains(key + side.name)) {
         for (int run = 0; run < runs; ++run) {
             for (const Side* each : {&kGame, &kFloor}) {
                 Samples& samples = cache[key + each->name];

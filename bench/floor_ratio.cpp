@@ -34,7 +34,8 @@ std::string Ratio(double game, double floor) {
 class FloorRatioReporter : public benchmark::ConsoleReporter {
   public:
     // Colours only for a terminal: scripts/bench.sh's table may go to a file.
-    FloorRatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+    FloorRatioReporter()
+        : ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_ColorTabular : OO_Tabular) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
@@ -64,9 +65,11 @@ class FloorRatioReporter : public benchmark::ConsoleReporter {
                              "ratio");
                 header = true;
             }
-            const std::string unit = benchmark::GetTimeUnitString(game.time_unit);
-            Row(out, stem + " time (" + unit + ")", game.GetAdjustedRealTime(),
-                floor.GetAdjustedRealTime());
+            std::string label = stem;
+            label.append(" time (")
+                .append(benchmark::GetTimeUnitString(game.time_unit))
+                .append(")");
+            Row(out, label, game.GetAdjustedRealTime(), floor.GetAdjustedRealTime());
             for (const auto& [counter, value] : game.counters) {
                 if (const auto other = floor.counters.find(counter);
                     other != floor.counters.end()) {

@@ -39,7 +39,7 @@ class Tile : public QWidget {
     int paints = 0;
 
   protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* /*event*/) override {
         ++paints;
         QPainter painter(this);
         painter.fillRect(rect(), fill);

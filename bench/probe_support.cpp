@@ -2,8 +2,8 @@
 #include "bench/probe_support.h"
 
 #ifdef __linux__
-#include <time.h>
 #include <unistd.h>
+#include <ctime>
 #endif
 
 #include <chrono>

@@ -21,6 +21,9 @@ inline constexpr int kColourEntries = 2048;
 
 enum Outcome : int { kPlayOn = 0, kLost = 1, kWon = 2 };
 
+// The edge the tiles of a move gather at.
+enum class Direction { kUp, kDown, kLeft, kRight };
+
 class GameBoard {
   public:
     // Empty cells, null label references, the colour table filled.
@@ -57,11 +60,16 @@ class GameBoard {
     // Defined in ui/tile_colours.cpp, with the colours.
     void InitColours();
 
-    // The steps all four moves share: each column or each row as a line, whose tiles gather at
-    // its near end (the top or the left) or its far end.
-    enum class Lines { kColumns, kRows };
-    enum class Gather { kNearEnd, kFarEnd };
-    void MoveLines(Lines lines, Gather gather);
+    // What all four moves do: slide the cells that way, spawn a tile if any cell changed, draw.
+    void MoveTowards(Direction direction);
 };
+
+// Slides every line of `cells` towards one edge with the rules' own line operations: each column
+// (up, down) or row (left, right) is lifted out, merged by MergeLine, pushed to the far end by
+// PadLine for down and right, and written back. The loops that lift a line out count in the two
+// cursors. A move slides the board's own cells with its own cursors; the screen reader slides a
+// copy to tell what a move did. Returns whether any cell changed.
+[[nodiscard]] bool Slide(const GameBoard& rules, Direction direction, BoardArray& cells,
+                         std::int32_t& scanCol, std::int32_t& scanRow);
 
 }  // namespace engine

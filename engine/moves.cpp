@@ -37,30 +37,39 @@ void GameBoard::PadLine(Line& line) const {
 }
 
 void GameBoard::MoveUp() {
-    MoveLines(Lines::kColumns, Gather::kNearEnd);
+    MoveTowards(Direction::kUp);
 }
 
 void GameBoard::MoveDown() {
-    MoveLines(Lines::kColumns, Gather::kFarEnd);
+    MoveTowards(Direction::kDown);
 }
 
 void GameBoard::MoveLeft() {
-    MoveLines(Lines::kRows, Gather::kNearEnd);
+    MoveTowards(Direction::kLeft);
 }
 
 void GameBoard::MoveRight() {
-    MoveLines(Lines::kRows, Gather::kFarEnd);
+    MoveTowards(Direction::kRight);
+}
+
+void GameBoard::MoveTowards(Direction direction) {
+    if (Slide(*this, direction, cells, scanCol, scanRow)) {
+        SpawnTile();
+    }
+    Render();
 }
 
 // A line is a column (position = row) or a row (position = column). Merging always pairs from
 // position 1, the top or left end, even when the tiles gather at the far end: PadLine then pushes
 // the merged values to the bottom or right. So three equal tiles moved down give 4 over 2, not
 // 2 over 4.
-void GameBoard::MoveLines(Lines lines, Gather gather) {
-    const bool columns = lines == Lines::kColumns;
+bool Slide(const GameBoard& rules, Direction direction, BoardArray& cells, std::int32_t& scanCol,
+           std::int32_t& scanRow) {
+    const bool columns = direction == Direction::kUp || direction == Direction::kDown;
+    const bool farEnd = direction == Direction::kDown || direction == Direction::kRight;
     std::int32_t& line = columns ? scanCol : scanRow;
     std::int32_t& position = columns ? scanRow : scanCol;
-    auto cell = [this, columns](int lineIndex, int positionIndex) -> std::int32_t& {
+    auto cell = [&cells, columns](int lineIndex, int positionIndex) -> std::int32_t& {
         return columns ? cells(lineIndex, positionIndex) : cells(positionIndex, lineIndex);
     };
 
@@ -73,9 +82,9 @@ void GameBoard::MoveLines(Lines lines, Gather gather) {
             cells(scanCol, scanRow) = 0;
         }
         const Line saved = working;
-        MergeLine(working);
-        if (gather == Gather::kFarEnd) {
-            PadLine(working);
+        rules.MergeLine(working);
+        if (farEnd) {
+            rules.PadLine(working);
         }
         // Only the positions the result occupies are written and compared; the rest keep the
         // zero set above, and any change to the line shows in one of the compared positions.
@@ -86,10 +95,7 @@ void GameBoard::MoveLines(Lines lines, Gather gather) {
             }
         }
     }
-    if (changed) {
-        SpawnTile();
-    }
-    Render();
+    return changed;
 }
 
 }  // namespace engine

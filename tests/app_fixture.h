@@ -39,7 +39,7 @@ class SpyBoard : public engine::GameBoard {
     int CheckOutcome() override {
         outcomeBoard = testboard::Read(*this);
         lastOutcome = GameBoard::CheckOutcome();
-        log.push_back("CheckOutcome");
+        log.emplace_back("CheckOutcome");
         return lastOutcome;
     }
     void Destroy() override {
@@ -57,7 +57,7 @@ class SpyBoard : public engine::GameBoard {
   private:
     template <class Call>
     void Log(const char* name, Call call) {
-        log.push_back(name);
+        log.emplace_back(name);
         call();
     }
 };
@@ -89,7 +89,7 @@ class Game : public testing::Test {
         app::ReleaseGlobals();
     }
 
-    tk::ControlRef Tile(int column, int row) const { return app::tileGrid(column, row); }
+    static tk::ControlRef Tile(int column, int row) { return app::tileGrid(column, row); }
 
     SpyBoard* spy = nullptr;
 };

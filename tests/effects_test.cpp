@@ -238,7 +238,7 @@ struct RightClick {
 
 class RightClicks : public Game, public testing::WithParamInterface<RightClick> {
   protected:
-    tk::ControlRef Target(std::string_view name) const {
+    static tk::ControlRef Target(std::string_view name) {
         if (name == "tile") {
             return Tile(2, 2);
         }

@@ -102,7 +102,7 @@ long KeysFromEnvironment() {
 
 class RandomPlay : public Game {
   protected:
-    void ExpectLabelsShow(const Grid& board) {
+    static void ExpectLabelsShow(const Grid& board) {
         for (int column = 1; column <= 4; ++column) {
             for (int row = 1; row <= 4; ++row) {
                 const std::int32_t value = board[row - 1][column - 1];
@@ -120,6 +120,8 @@ class RandomPlay : public Game {
     }
 };
 
+// One key's whole check, step by step, in the order the game takes them.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 TEST_F(RandomPlay, EveryKeyKeepsBoardLabelsAndQuestionsTrue) {
     const std::uint32_t seed = SeedFromEnvironment();
     const long keys = KeysFromEnvironment();
@@ -139,7 +141,7 @@ TEST_F(RandomPlay, EveryKeyKeepsBoardLabelsAndQuestionsTrue) {
         }
         const Grid before = testboard::Read(*spy);
         ticks = static_cast<std::uint32_t>(random());
-        const int answer = random() % 2 ? tk::kAnswerYes : tk::kAnswerNo;
+        const int answer = random() % 2 != 0 ? tk::kAnswerYes : tk::kAnswerNo;
         tk::testing::AnswerMessageBoxes(answer);
         spy->log.clear();
 

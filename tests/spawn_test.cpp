@@ -24,7 +24,7 @@ std::uint32_t FixedTick() {
 // Each test drives the seed through a clock of its own.
 class SpawnTest : public testing::Test {
   protected:
-    void FreezeClockAt(std::uint32_t tick) {
+    static void FreezeClockAt(std::uint32_t tick) {
         fixedTick = tick;
         tk::testing::SetTickSource(FixedTick);
     }
@@ -174,9 +174,9 @@ TEST_F(SpawnTest, TwosAndFoursAndCellsComeUpEvenly) {
         }
     }
     // Bounds about six standard deviations wide: loose enough never to fail by chance.
-    EXPECT_NEAR(fours, kSpawns / 2, 200);
+    EXPECT_NEAR(fours, kSpawns / 2.0, 200);
     for (int cell = 0; cell < 16; ++cell) {
-        EXPECT_NEAR(perCell[cell], kSpawns / 16, 100) << "cell " << cell;
+        EXPECT_NEAR(perCell[cell], kSpawns / 16.0, 100) << "cell " << cell;
     }
 }
 

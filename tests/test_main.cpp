@@ -16,7 +16,7 @@ namespace {
 // seed and takes QUILLOMAR_SEED to replay. And every thread a test starts (a fade-in chain, say)
 // has ended before the next test begins.
 class FixedClockPerTest : public testing::EmptyTestEventListener {
-    void OnTestStart(const testing::TestInfo&) override {
+    void OnTestStart(const testing::TestInfo& /*test*/) override {
         tk::testing::SetTickSource([] { return std::uint32_t{1000}; });
         tk::testing::SetSeedCounter(0);
         tk::testing::RefuseThreads(false);

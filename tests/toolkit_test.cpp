@@ -30,17 +30,17 @@ std::vector<std::string> events;
 void RecordKey(int key, int modifiers) {
     events.push_back("key " + std::to_string(key) + " " + std::to_string(modifiers));
 }
-void RecordPress(int x, int y, int) {
+void RecordPress(int x, int y, int /*modifiers*/) {
     events.push_back("press " + std::to_string(x) + "," + std::to_string(y));
 }
-void RecordRightRelease(int x, int y, int) {
+void RecordRightRelease(int x, int y, int /*modifiers*/) {
     events.push_back("right " + std::to_string(x) + "," + std::to_string(y));
 }
 void RecordClick() {
-    events.push_back("click");
+    events.emplace_back("click");
 }
 void RecordCreated() {
-    events.push_back("created");
+    events.emplace_back("created");
 }
 
 constexpr tk::Binding kWindowBindings[] = {{tk::Event::kCreated, "created"},
@@ -440,7 +440,7 @@ INSTANTIATE_TEST_SUITE_P(Toolkit, MessageBoxes,
 
 // Opacity values as the GUI thread applied them.
 std::vector<int> applied;
-tk::NativeHandle alphaWindow = 0;
+tk::NativeHandle fadedWindow = 0;
 int chainLeft = 0;
 int chainValue = 0;
 
@@ -448,7 +448,7 @@ void ChainStep() {
     if (chainLeft-- <= 0) {
         return;
     }
-    tk::SetWindowAlpha(alphaWindow, chainValue);
+    tk::SetWindowAlpha(fadedWindow, chainValue);
     chainValue += 10;
     tk::StartThread(ChainStep);
 }
@@ -456,9 +456,9 @@ void ChainStep() {
 TEST_F(Toolkit, AlphaFromAChainOfThreadsAppliesInOrder) {
     applied.clear();
     tk::testing::SetAlphaObserver([](tk::NativeHandle, int alpha) { applied.push_back(alpha); });
-    alphaWindow = tk::WindowHandle(window);
-    tk::SetWindowAlpha(alphaWindow, 40);
-    tk::SetWindowAlpha(alphaWindow, -3);  // out of range: opaque; on this thread, at once
+    fadedWindow = tk::WindowHandle(window);
+    tk::SetWindowAlpha(fadedWindow, 40);
+    tk::SetWindowAlpha(fadedWindow, -3);  // out of range: opaque; on this thread, at once
     applied.push_back(tk::testing::WindowAlpha(window));
     chainLeft = 30;
     chainValue = 0;  // 0, 10, ..., 290: the last three are above 255
@@ -481,10 +481,10 @@ std::atomic<bool> alphaSent{false};
 // the later call wins.
 TEST_F(Toolkit, AlphaOnTheGuiThreadWaitsBehindAQueuedChange) {
     applied.clear();
-    alphaWindow = tk::WindowHandle(window);
+    fadedWindow = tk::WindowHandle(window);
     alphaSent = false;
     ASSERT_TRUE(tk::StartThread([] {
-        tk::SetWindowAlpha(alphaWindow, 50);
+        tk::SetWindowAlpha(fadedWindow, 50);
         alphaSent = true;
     }));
     for (int i = 0; i < 500 && !alphaSent; ++i) {
@@ -492,7 +492,7 @@ TEST_F(Toolkit, AlphaOnTheGuiThreadWaitsBehindAQueuedChange) {
     }
     ASSERT_TRUE(alphaSent);
     tk::testing::SetAlphaObserver([](tk::NativeHandle, int alpha) { applied.push_back(alpha); });
-    tk::SetWindowAlpha(alphaWindow, 100);
+    tk::SetWindowAlpha(fadedWindow, 100);
     for (int i = 0; i < 200 && applied.size() < 2; ++i) {
         tk::testing::ProcessEvents(10);
     }
@@ -505,14 +505,14 @@ TEST_F(Toolkit, AlphaOnTheGuiThreadWaitsBehindAQueuedChange) {
 // nobody hears of it.
 TEST_F(Toolkit, AlphaForAWindowThatIsGoneIsDroppedUnreported) {
     applied.clear();
-    alphaWindow = tk::WindowHandle(window);
+    fadedWindow = tk::WindowHandle(window);
     tk::testing::RequestClose(window);
     tk::testing::ProcessEvents();
     ASSERT_FALSE(tk::testing::WindowExists(window));
     tk::testing::SetAlphaObserver([](tk::NativeHandle, int alpha) { applied.push_back(alpha); });
     alphaSent = false;
     ASSERT_TRUE(tk::StartThread([] {
-        tk::SetWindowAlpha(alphaWindow, 100);
+        tk::SetWindowAlpha(fadedWindow, 100);
         alphaSent = true;
     }));
     for (int i = 0; i < 500 && !alphaSent; ++i) {

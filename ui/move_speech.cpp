@@ -27,28 +27,6 @@ std::string Place(int column, int row) {
     return "row " + std::to_string(row) + ", column " + std::to_string(column);
 }
 
-// The board as the move leaves it before the new tile comes: each line merged by the rules and,
-// for down and right, pushed to the far end.
-BoardArray Slid(const engine::GameBoard& rules, Direction direction, const BoardArray& before) {
-    const bool columns = direction == Direction::kUp || direction == Direction::kDown;
-    const bool farEnd = direction == Direction::kDown || direction == Direction::kRight;
-    BoardArray slid = BoardArray::Make({kBoardSize, kBoardSize});
-    for (int line = 1; line <= kBoardSize; ++line) {
-        engine::Line working{0, 0, 0, 0};
-        for (int position = 1; position <= kBoardSize; ++position) {
-            working(position) = columns ? before(line, position) : before(position, line);
-        }
-        rules.MergeLine(working);
-        if (farEnd) {
-            rules.PadLine(working);
-        }
-        for (int position = 1; position <= working.Length(); ++position) {
-            (columns ? slid(line, position) : slid(position, line)) = working(position);
-        }
-    }
-    return slid;
-}
-
 std::map<std::int32_t, int> CountTiles(const BoardArray& cells) {
     std::map<std::int32_t, int> counts;
     for (int column = 1; column <= kBoardSize; ++column) {
@@ -59,17 +37,6 @@ std::map<std::int32_t, int> CountTiles(const BoardArray& cells) {
         }
     }
     return counts;
-}
-
-bool SameCells(const BoardArray& a, const BoardArray& b) {
-    for (int column = 1; column <= kBoardSize; ++column) {
-        for (int row = 1; row <= kBoardSize; ++row) {
-            if (a(column, row) != b(column, row)) {
-                return false;
-            }
-        }
-    }
-    return true;
 }
 
 // Which pairs met, smallest first. A merge takes two tiles of a value and gives one of twice it,
@@ -86,11 +53,13 @@ std::string Merges(const BoardArray& before, const BoardArray& slid) {
             continue;
         }
         made[value * 2] = pairs;
-        const std::string tile = std::to_string(value);
-        const std::string sum = std::to_string(value * 2);
+        // "two 4s made 8" or "2 pairs of 4s made 8s".
         text += text.empty() ? "" : ", ";
-        text += pairs == 1 ? "two " + tile + "s made " + sum
-                           : std::to_string(pairs) + " pairs of " + tile + "s made " + sum + "s";
+        text += pairs == 1 ? "two " : std::to_string(pairs) + " pairs of ";
+        text += std::to_string(value);
+        text += "s made ";
+        text += std::to_string(value * 2);
+        text += pairs == 1 ? "" : "s";
     }
     return text;
 }
@@ -100,8 +69,12 @@ std::string Merges(const BoardArray& before, const BoardArray& slid) {
 std::string DescribeMove(const engine::GameBoard& rules, Direction direction,
                          const BoardArray& before, const BoardArray& after) {
     const std::string name = DirectionName(direction);
-    const BoardArray slid = Slid(rules, direction, before);
-    if (SameCells(slid, before)) {
+    // The board as the move leaves it before the new tile comes, slid on a copy with cursors of
+    // its own, so the rules' board is not touched.
+    BoardArray slid = before;
+    std::int32_t column = 0;
+    std::int32_t row = 0;
+    if (!engine::Slide(rules, direction, slid, column, row)) {
         return name + ": no move";
     }
     std::string text = Merges(before, slid);

@@ -7,11 +7,11 @@
 
 namespace ui {
 
-enum class Direction { kUp, kDown, kLeft, kRight };
+using Direction = engine::Direction;
 
 // What a move key did, worked out from the board before it and after it (the new tile included):
-// "Left: two 4s made 8; new 2 at row 3, column 1", or "Left: no move". The rules' own line merge
-// tells which tiles met, so the sentence follows the game whatever its rules.
+// "Left: two 4s made 8; new 2 at row 3, column 1", or "Left: no move". The rules' own slide tells
+// which tiles met, so the sentence follows the game whatever its rules.
 std::string DescribeMove(const engine::GameBoard& rules, Direction direction,
                          const engine::BoardArray& before, const engine::BoardArray& after);
 
