@@ -4,8 +4,8 @@ import contextlib
 import sys
 
 from runner import run_cases
-from wine import WineSession
 from window_drags import check_drags
+from wine import WineSession
 
 
 if __name__ == "__main__":
