@@ -59,6 +59,8 @@ bool fadeEnding = false;
 constexpr int kCornerSize = 9;
 
 LRESULT CALLBACK TileProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    // The tile's own record, which Win32 keeps in the window's user data as an integer.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     auto* tile = reinterpret_cast<Tile*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (message == WM_ERASEBKGND) {
         return 1;
@@ -91,7 +93,7 @@ void ApplyAlpha(HWND hwnd, int value) {
     SetLayeredWindowAttributes(hwnd, 0, static_cast<BYTE>(alpha), LWA_ALPHA);
 }
 
-DWORD WINAPI FadeStepThread(LPVOID);
+DWORD WINAPI FadeStepThread(LPVOID /*unused*/);
 
 bool StartFadeStep() {
     std::lock_guard guard(stepsLock);
@@ -118,7 +120,7 @@ void EndFade() {
     }
 }
 
-DWORD WINAPI FadeStepThread(LPVOID) {
+DWORD WINAPI FadeStepThread(LPVOID /*unused*/) {
     if (stepAlpha >= 255) {
         return 0;
     }
@@ -158,18 +160,13 @@ Paints PaintsOfTiles() {
 
 void Spin() {
     MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
         DispatchMessageW(&message);
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    bench::StartTimes times;
-    times.started = bench::ProcessStartNs();
-    times.entered = bench::MonotonicNs();
-    HINSTANCE instance = GetModuleHandleW(nullptr);
+// Registers the classes of the window and of its tiles.
+void RegisterClasses(HINSTANCE instance) {
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = WindowProc;
     windowClass.hInstance = instance;
@@ -183,11 +180,10 @@ int main(int argc, char** argv) {
     tileClass.lpszClassName = L"FloorTile";
     RegisterClassW(&windowClass);
     RegisterClassW(&tileClass);
-    times.guiReady = bench::MonotonicNs();
+}
 
-    // The same face as the game's tiles, so both pay for the same font.
-    font = CreateFontW(-52, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, 134, 3, 2, 1, 0x22,
-                       L"\u5fae\u8f6f\u96c5\u9ed1");
+// The hidden, nearly transparent window with rounded corners, where the game places its own.
+HWND CreateFloorWindow(HINSTANCE instance) {
     // Where the game places its window: on the work area, the part the taskbar leaves.
     RECT area{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
@@ -205,6 +201,73 @@ int main(int argc, char** argv) {
                  CreateRoundRectRgn(0, 0, bench::kWindowSize + 1, bench::kWindowSize + 1,
                                     kCornerSize, kCornerSize),
                  TRUE);
+    return window;
+}
+
+// The 16 tiles, of which the two a new game starts with show a number.
+void CreateTiles(HWND window, HINSTANCE instance) {
+    for (int i = 0; i < kTiles; ++i) {
+        tiles[i].hwnd = CreateWindowExW(
+            0, L"FloorTile", L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
+            bench::TileOrigin(i / bench::kBoardSide), bench::TileOrigin(i % bench::kBoardSide),
+            bench::kTileSize, bench::kTileSize, window, nullptr, instance, nullptr);
+        SetWindowLongPtrW(tiles[i].hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&tiles[i]));
+    }
+    tiles[0].text = L"2";
+    tiles[0].fill = RGB(238, 228, 218);
+    tiles[9].text = L"4";
+    tiles[9].fill = RGB(236, 224, 200);
+}
+
+// Repaints all tiles the given number of rounds once the fade-in has ended, and reports each
+// round. Returns the process's exit code.
+int RunRounds(const bench::StartTimes& times, int rounds) {
+    // As the game's probe does, the rounds start once the fade-in has ended.
+    const std::int64_t deadline = bench::MonotonicNs() + 10'000'000'000;
+    while (alpha < 255) {
+        if (bench::MonotonicNs() > deadline) {
+            std::fputs("floor_window: the fade-in never finished\n", stderr);
+            return 2;
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        Spin();
+    }
+    bench::Report("opaque_ms", static_cast<double>(bench::MonotonicNs() - times.started) / 1e6);
+    // Each round writes a text and a colour into every tile, as the game's Render does.
+    static const COLORREF kFills[] = {RGB(238, 228, 218), RGB(236, 224, 200), RGB(242, 177, 121),
+                                      RGB(245, 149, 99),  RGB(245, 124, 95),  RGB(204, 192, 178)};
+    for (int round = 0; round < rounds; ++round) {
+        const Paints before = PaintsOfTiles();
+        const std::int64_t start = bench::MonotonicNs();
+        for (int i = 0; i < kTiles; ++i) {
+            const int step = (round + i) % 8;
+            tiles[i].text = step < 5 ? std::to_wstring(2 << step) : std::wstring();
+            tiles[i].fill = kFills[step < 5 ? step : 5];
+            InvalidateRect(tiles[i].hwnd, nullptr, FALSE);
+        }
+        if (!bench::WaitForPaints(before, PaintsOfTiles, Spin)) {
+            std::fputs("floor_window: a round never painted\n", stderr);
+            return 2;
+        }
+        bench::Report("round_ms", static_cast<double>(bench::MonotonicNs() - start) / 1e6);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bench::StartTimes times;
+    times.started = bench::ProcessStartNs();
+    times.entered = bench::MonotonicNs();
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    RegisterClasses(instance);
+    times.guiReady = bench::MonotonicNs();
+
+    // The same face as the game's tiles, so both pay for the same font.
+    font = CreateFontW(-52, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, 134, 3, 2, 1, 0x22,
+                       L"\u5fae\u8f6f\u96c5\u9ed1");
+    HWND window = CreateFloorWindow(instance);
     const bool fadeThreads = argc > 2 && std::strcmp(argv[argc - 1], "--fade-threads") == 0;
     if (fadeThreads) {
         fadeWindow = window;
@@ -215,18 +278,7 @@ int main(int argc, char** argv) {
     } else {
         SetTimer(window, kFadeTimer, kFadeMs, nullptr);
     }
-    for (int i = 0; i < kTiles; ++i) {
-        tiles[i].hwnd = CreateWindowExW(
-            0, L"FloorTile", L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
-            bench::TileOrigin(i / bench::kBoardSide), bench::TileOrigin(i % bench::kBoardSide),
-            bench::kTileSize, bench::kTileSize, window, nullptr, instance, nullptr);
-        SetWindowLongPtrW(tiles[i].hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&tiles[i]));
-    }
-    // The two tiles a new game starts with.
-    tiles[0].text = L"2";
-    tiles[0].fill = RGB(238, 228, 218);
-    tiles[9].text = L"4";
-    tiles[9].fill = RGB(236, 224, 200);
+    CreateTiles(window, instance);
     ShowWindow(window, SW_SHOW);
     if (argc < 2) {
         MSG message;
@@ -244,36 +296,9 @@ int main(int argc, char** argv) {
     bench::ReportStart(times);
 
     if (std::strcmp(argv[1], "keys") == 0 && argc > 2) {
-        // As the game's probe does, the rounds start once the fade-in has ended.
-        const std::int64_t deadline = bench::MonotonicNs() + 10'000'000'000;
-        while (alpha < 255) {
-            if (bench::MonotonicNs() > deadline) {
-                std::fputs("floor_window: the fade-in never finished\n", stderr);
-                return 2;
-            }
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-            Spin();
-        }
-        bench::Report("opaque_ms", static_cast<double>(bench::MonotonicNs() - times.started) / 1e6);
-        // Each round writes a text and a colour into every tile, as the game's Render does.
-        static const COLORREF kFills[] = {RGB(238, 228, 218), RGB(236, 224, 200),
-                                          RGB(242, 177, 121), RGB(245, 149, 99),
-                                          RGB(245, 124, 95),  RGB(204, 192, 178)};
-        const int rounds = std::atoi(argv[2]);
-        for (int round = 0; round < rounds; ++round) {
-            const Paints before = PaintsOfTiles();
-            const std::int64_t start = bench::MonotonicNs();
-            for (int i = 0; i < kTiles; ++i) {
-                const int step = (round + i) % 8;
-                tiles[i].text = step < 5 ? std::to_wstring(2 << step) : std::wstring();
-                tiles[i].fill = kFills[step < 5 ? step : 5];
-                InvalidateRect(tiles[i].hwnd, nullptr, FALSE);
-            }
-            if (!bench::WaitForPaints(before, PaintsOfTiles, Spin)) {
-                std::fputs("floor_window: a round never painted\n", stderr);
-                return 2;
-            }
-            bench::Report("round_ms", static_cast<double>(bench::MonotonicNs() - start) / 1e6);
+        const int code = RunRounds(times, std::atoi(argv[2]));
+        if (code != 0) {
+            return code;
         }
     }
     std::fflush(stdout);

@@ -20,6 +20,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -43,7 +44,7 @@ Figures RunProbe(const std::wstring& program, const std::wstring& arguments) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
+    if (CreatePipe(&readEnd, &writeEnd, &inherit, 0) == FALSE) {
         return {};
     }
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
@@ -61,17 +62,17 @@ Figures RunProbe(const std::wstring& program, const std::wstring& arguments) {
                                         nullptr, &startup, &process);
     CloseHandle(writeEnd);
     std::string output;
-    if (started) {
+    if (started != FALSE) {
         char buffer[4096];
         DWORD got = 0;
-        while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+        while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) != FALSE && got > 0) {
             output.append(buffer, got);
         }
         DWORD exitCode = 0;
         if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) {
             std::fprintf(stderr, "win32_bench: %ls %ls did not end within 60 s\n", program.c_str(),
                          arguments.c_str());
-        } else if (GetExitCodeProcess(process.hProcess, &exitCode) && exitCode != 0) {
+        } else if (GetExitCodeProcess(process.hProcess, &exitCode) != FALSE && exitCode != 0) {
             std::fprintf(stderr, "win32_bench: %ls %ls ended with exit code 0x%lx\n",
                          program.c_str(), arguments.c_str(), static_cast<unsigned long>(exitCode));
         }
@@ -128,7 +129,8 @@ double Quantile(std::vector<double> values, double q) {
         return 0;
     }
     std::sort(values.begin(), values.end());
-    return values[static_cast<std::size_t>(q * static_cast<double>(values.size() - 1) + 0.5)];
+    return values[static_cast<std::size_t>(
+        std::lround(q * static_cast<double>(values.size() - 1)))];
 }
 
 double Median(const std::vector<double>& values) {
