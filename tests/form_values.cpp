@@ -27,7 +27,7 @@ std::string Json(std::string_view name, int value) {
 // table, not from the form's source, so what is compared is what the game shows.
 TEST_F(MainWindowTest, PrintsWhatTheScreenShows) {
     const tk::ControlRef templateLabel = Control(ui::kTemplateLabel);
-    std::string out = "{\"caption\": \"" + tk::testing::Caption(window) + "\", ";
+    std::string out = R"({"caption": ")" + tk::testing::Caption(window) + R"(", )";
     out += Json("windowWidth", tk::ReadProperty(window, tk::Prop::kWidth)) + ", ";
     out += Json("windowHeight", tk::ReadProperty(window, tk::Prop::kHeight)) + ", ";
     out += Json("templateLeft", tk::ReadProperty(templateLabel, tk::Prop::kLeft)) + ", ";
