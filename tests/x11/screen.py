@@ -50,8 +50,8 @@ class AboveTable(int):
 
     __repr__ = __str__
 
-    def __format__(self, spec):
-        return format(str(self), spec)
+    def __format__(self, format_spec):
+        return format(str(self), format_spec)
 
 
 def value_of(colour):
