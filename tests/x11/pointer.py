@@ -4,7 +4,7 @@ import time
 
 from layout import TILE_ORIGINS, TILE_SIZE
 from runner import TestFailure, check
-from session import SETTLE
+from waits import SETTLE
 
 DRAG_STEPS = 8
 # A pause after each step of a drag, as a hand's movement has, so the game sees every motion.

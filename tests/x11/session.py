@@ -13,15 +13,8 @@ from process_group import ProcessGroup
 from rules import format_board, move, spawn_error
 from runner import TestFailure, check, log
 from screen import Image, describe_tiles, read_board
+from waits import REACT_TIMEOUT, SETTLE, WINE_START_TIMEOUT, wait_for
 from window_managers import answer_request, start_window_manager
-
-# How long to wait for the game to react before calling it a hang. These bounds only catch a
-# hang and claim nothing about speed: on a busy machine a screenshot alone can take seconds.
-REACT_TIMEOUT = 30.0
-WINE_START_TIMEOUT = 60.0
-# After a key that must do nothing: how long to give a wrong reaction the chance to show.
-SETTLE = 0.8
-
 
 # What ties a program to the caller's own session, or changes how the game looks and which
 # platform it takes: each test gives its programs its own display, runtime folder and session bus.
@@ -62,6 +55,9 @@ def xwininfo_geometry(out):
 
 class Session:
     """A private Xvfb with the game started on it. Everything started here is ended by close()."""
+
+    # Tests and the helpers they pass the session to wait through it.
+    wait_for = staticmethod(wait_for)
 
     def __init__(self, binary, window_manager=False, screen=xvfb.SCREEN, game_env=None,
                  scale=1):
@@ -319,17 +315,6 @@ class Session:
         check(focus == self.window,
               f"{what}: the keyboard focus is on window {focus:#x}, not on the game's "
               f"{self.window:#x}")
-
-    def wait_for(self, probe, message, timeout=REACT_TIMEOUT, interval=0.05):
-        """Polls probe() until it returns something true, and returns that."""
-        deadline = time.monotonic() + timeout
-        while True:
-            value = probe()
-            if value:
-                return value
-            if time.monotonic() > deadline:
-                raise TestFailure(message)
-            time.sleep(interval)
 
     def watch_geometry(self):
         """Starts recording every place and size the window takes on the screen from now on."""

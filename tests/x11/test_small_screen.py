@@ -6,7 +6,8 @@ import sys
 
 from layout import WINDOW_SIZE, window_place
 from runner import check, run_cases
-from session import REACT_TIMEOUT, WINE_START_TIMEOUT, Session
+from session import Session
+from waits import REACT_TIMEOUT, WINE_START_TIMEOUT
 from wine import WineSession
 
 # A panel is an xmessage window that reserves a strip of the screen by _NET_WM_STRUT_PARTIAL, as

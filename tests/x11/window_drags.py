@@ -7,7 +7,8 @@ from layout import TILE_ORIGINS
 from pointer import drag_window
 from rules import format_board
 from runner import check
-from session import SETTLE, Session
+from session import Session
+from waits import SETTLE
 
 # (what is pressed, client point pressed, how far the mouse then moves)
 DRAGS = [
