@@ -2,44 +2,18 @@
 
 import os
 import re
-import shutil
 import subprocess
 import tempfile
 import time
 
 import xvfb
 from layout import QUESTION_TITLE, TITLE
-from process_group import ProcessGroup
+from processes import SessionProcesses
 from rules import format_board, move, spawn_error
 from runner import TestFailure, check, log
 from screen import Image, describe_tiles, read_board
 from waits import REACT_TIMEOUT, SETTLE, WINE_START_TIMEOUT, wait_for
-from window_managers import answer_request, start_window_manager
-
-# What ties a program to the caller's own session, or changes how the game looks and which
-# platform it takes: each test gives its programs its own display, runtime folder and session bus.
-CALLER_SESSION = (
-    "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "XDG_SESSION_TYPE", "XDG_RUNTIME_DIR",
-    "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "SESSION_MANAGER", "QT_QPA_PLATFORM",
-    "QT_QPA_PLATFORMTHEME", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
-    "QT_ENABLE_HIGHDPI_SCALING", "QT_FONT_DPI", "QT_ACCESSIBILITY",
-    "QT_LINUX_ACCESSIBILITY_ALWAYS_ON")
-
-
-def own_env(runtime_dir):
-    """The caller's environment without its session, and with a runtime folder of the test's
-    own (mode 700, as a session's is)."""
-    env = {name: value for name, value in os.environ.items() if name not in CALLER_SESSION}
-    env["XDG_RUNTIME_DIR"] = runtime_dir
-    return env
-
-
-def game_command(binary):
-    """The command that starts the game. A Windows build runs under Wine, through the loader and
-    in the prefix that scripts/wine-session.sh sets up around the test run."""
-    if binary.lower().endswith(".exe"):
-        return [os.environ.get("WINELOADER", "wine"), binary]
-    return [binary]
+from window_managers import answer_request
 
 
 def xwininfo_geometry(out):
@@ -53,7 +27,7 @@ def xwininfo_geometry(out):
             int(fields["Width"]), int(fields["Height"]))
 
 
-class Session:
+class Session(SessionProcesses):
     """A private Xvfb with the game started on it. Everything started here is ended by close()."""
 
     # Tests and the helpers they pass the session to wait through it.
@@ -74,6 +48,7 @@ class Session:
         self.runtime_dir = os.path.join(self.tmp, "runtime")
         os.mkdir(self.runtime_dir, 0o700)
         self.xvfb = None
+        self.display = None
         self.bus = None
         self.wm = None
         self.game = None
@@ -85,49 +60,14 @@ class Session:
         self.watch_path = None
         self.env = None
         try:
-            self._start_xvfb()
-            if window_manager:
-                self._start_window_manager()
+            self.start_display(window_manager)
             # What lies under the window before it exists, to tell its cut-off corners.
             self.empty_screen = self.screenshot()
         except BaseException:
             self.close()
             raise
 
-    # -- processes ----------------------------------------------------------------------------
-
-    def _start_xvfb(self):
-        self.xvfb, self.display = xvfb.start(self.screen, self.log_file("xvfb.log"))
-        env = own_env(self.runtime_dir)
-        env["DISPLAY"] = self.display
-        self.env = env
-        self._start_bus()
-
-    def _start_bus(self):
-        """A session bus of the test's own, where the session's programs look for one (the
-        runtime folder's "bus"): a game joins the accessibility bus it finds there, and on the
-        caller's bus it would show itself to the caller's own screen reader. It runs in a
-        process group of its own, so what it starts on request ends with it."""
-        address = "unix:path=" + os.path.join(self.runtime_dir, "bus")
-        self.bus = ProcessGroup(subprocess.Popen(
-            ["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--address={address}",
-             "--print-address=1"], env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-            stderr=self.log_file("dbus.log"), start_new_session=True))
-        # It prints its address once it listens.
-        check(self.bus.leader.stdout.readline().strip(), "dbus-daemon printed no address")
-        self.bus.leader.stdout.close()
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
-
-    def _start_window_manager(self):
-        check(shutil.which("openbox") is not None, "openbox is not installed")
-        start_window_manager(self, "openbox")
-
-    def start_program(self, prefix=()):
-        """Starts the program under test (behind a wrapper such as valgrind, if one is given)."""
-        self.game = subprocess.Popen(
-            [*prefix, *game_command(self.binary)], env=dict(self.env, **self.game_env),
-            stdin=subprocess.DEVNULL,
-            stdout=subprocess.DEVNULL, stderr=self.log_file(self.game_stderr_path))
+    # -- the game's start -------------------------------------------------------------------
 
     def start_window(self, prefix=(), timeout=REACT_TIMEOUT):
         """Starts the game and waits until its window is on the screen, which may still be
@@ -188,12 +128,6 @@ class Session:
                 f"{self.xdotool('getmouselocation').strip()}; the game printed: "
                 f"{self.game_stderr()!r}")
 
-    def log_file(self, name):
-        """A file in the session's folder for a program's output, closed with the session."""
-        f = open(os.path.join(self.tmp, name), "wb")
-        self.logs.append(f)
-        return f
-
     def find_window(self):
         """The game's window id, or None while there is not exactly one window of its title."""
         ids = self.search(f"^{TITLE}$")
@@ -205,30 +139,6 @@ class Session:
             ["xdotool", "search", "--onlyvisible", "--name", name_pattern], env=self.env,
             capture_output=True, text=True, timeout=30)
         return [int(v) for v in result.stdout.split()]
-
-    def game_stderr(self):
-        try:
-            with open(self.game_stderr_path, "rb") as f:
-                return f.read().decode(errors="replace")
-        except OSError:
-            return ""
-
-    def game_running(self):
-        return self.game is not None and self.game.poll() is None
-
-    def wait_game_exit(self, what, timeout=REACT_TIMEOUT):
-        try:
-            return self.game.wait(timeout)
-        except subprocess.TimeoutExpired:
-            raise TestFailure(f"the game did not exit after {what}") from None
-
-    def close(self):
-        for proc in (self.watcher, self.game, *self.servers, self.wm, self.bus, self.xvfb):
-            if proc is not None:
-                xvfb.stop(proc)
-        for f in self.logs:
-            f.close()
-        shutil.rmtree(self.tmp, ignore_errors=True)
 
     def __enter__(self):
         return self

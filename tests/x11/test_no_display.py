@@ -5,8 +5,8 @@ import subprocess
 import sys
 import tempfile
 
+from processes import own_env
 from runner import check, run_cases
-from session import own_env
 from xvfb import free_display_number
 
 FATAL_EXIT = 255

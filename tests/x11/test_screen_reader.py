@@ -12,7 +12,8 @@ import tty
 from process_group import ProcessGroup
 from rules import count_tiles, format_board, is_lost, move, spawn_error
 from runner import TestFailure, check, run_cases, seed_from_env
-from session import CALLER_SESSION, Session
+from processes import CALLER_SESSION
+from session import Session
 
 KEYS = {"left": "Left", "right": "Right", "up": "Up", "down": "Down"}
 # Orca has much to do at start on a loaded machine: a generous bound, not a claim about speed.

@@ -7,8 +7,8 @@ import subprocess
 import tempfile
 
 import xvfb
+from processes import own_env
 from runner import check
-from session import own_env
 
 WINE_TIMEOUT = 120  # a prefix made on a loaded machine
 
