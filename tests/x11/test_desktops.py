@@ -14,8 +14,9 @@ from layout import QUESTION_TITLE, TILE_ORIGINS, TILE_SIZE, TITLE, WINDOW_SIZE
 from rules import MOVE_KEYS, count_tiles, format_board, is_lost, move
 from runner import TestFailure, check, log, run_cases, seed_from_env
 from screen import BACKGROUND
-from session import Session, xwininfo_geometry
+from session import Session
 from waits import SETTLE
+from x_tools import xwininfo_geometry
 
 # How long a drag's press is held still before the mouse moves.
 HOLD = 0.3
