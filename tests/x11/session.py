@@ -1,12 +1,11 @@
 """The X session of an end-to-end test: a private Xvfb, openbox on it if asked, the game, the X tools that drive and inspect it, and the checks of what the board shows after each move."""
 
 import os
-import re
-import subprocess
 import tempfile
 import time
 
 import xvfb
+from geometry_events import GeometryWatch
 from processes import SessionProcesses
 from rules import format_board, move, spawn_error
 from runner import TestFailure, check
@@ -15,7 +14,7 @@ from waits import REACT_TIMEOUT, SETTLE, WINE_START_TIMEOUT, wait_for
 from x_tools import XTools
 
 
-class Session(SessionProcesses, XTools):
+class Session(SessionProcesses, XTools, GeometryWatch):
     """A private Xvfb with the game started on it. Everything started here is ended by close()."""
 
     # Tests and the helpers they pass the session to wait through it.
@@ -121,47 +120,6 @@ class Session(SessionProcesses, XTools):
 
     def __exit__(self, *exc):
         self.close()
-
-    # -- the window's places ------------------------------------------------------------------
-
-    def watch_geometry(self):
-        """Starts recording every place and size the window takes on the screen from now on."""
-        self.watch_path = os.path.join(self.tmp, "structure.log")
-        self.watcher = subprocess.Popen(
-            ["stdbuf", "-oL", "xev", "-id", str(self.window), "-event", "structure", "-event",
-             "property"],
-            env=self.env, stdin=subprocess.DEVNULL, stdout=self.log_file(self.watch_path),
-            stderr=subprocess.DEVNULL)
-        # xev listens once it reports a property change; changes before that would be missed.
-        def listening():
-            self.x("xprop", "-id", str(self.window), "-f", "_QUILLOMAR_TEST_MARK", "8s", "-set",
-                   "_QUILLOMAR_TEST_MARK", "mark")
-            with open(self.watch_path) as f:
-                return "_QUILLOMAR_TEST_MARK" in f.read()
-        self.wait_for(listening, "xev did not start", interval=0.2)
-
-    def geometry_trail(self, relayed=None):
-        """(left, top, width, height) on the screen of each change recorded since
-        watch_geometry(), in order. Under a window manager the window sits in a frame: its
-        screen place comes in the manager's synthetic notices, the server's own give the place
-        in the frame. relayed: True for the manager's notices, False for the server's; by
-        default those that tell the screen place. Called once the window is gone: xev has then
-        printed all there was, the window's destruction last."""
-        def printed_all():
-            with open(self.watch_path) as f:
-                text = f.read()
-            return text if "DestroyNotify" in text else None
-        text = self.wait_for(printed_all, "xev did not see the window go")
-        self.watcher.terminate()
-        self.watcher.wait(5)
-        self.expect_no_stray_window_manager()
-        if relayed is None:
-            relayed = self.wm is not None
-        wanted = "YES" if relayed else "NO"
-        return [tuple(int(v) for v in m.groups()[1:])
-                for m in re.finditer(r"ConfigureNotify event, serial \d+, synthetic (\w+),.*?\n"
-                                     r".*?\((-?\d+),(-?\d+)\), width (\d+), height (\d+)", text)
-                if m.group(1) == wanted]
 
     # -- the board on the screen --------------------------------------------------------------
 
