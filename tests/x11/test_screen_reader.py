@@ -72,11 +72,21 @@ def own_process_namespace():
     beside another Orca of the same user, which it looks for among the processes it sees
     (pgrep -u USER -x orca); in its own namespace the test's Orca finds none, leaves the user's
     own reader alone and is found by none. Root makes the namespace itself; another user makes
-    it inside a user namespace of its own, mapped to the same user."""
+    it inside a user namespace of its own, mapped to the same user.
+
+    unshare first makes every mount of the new namespace private, so that its own /proc is seen
+    nowhere else; in a chroot the root directory is no mount and that fails. There it is enough
+    that /proc is a mount: unshare then makes that one private before it mounts the namespace's
+    own over it. Where /proc is no mount, the new one would show outside too, so none is tried."""
     base = ["unshare", "--pid", "--fork", "--mount-proc"]
-    tried = []
-    for prefix in ([base] if os.geteuid() == 0 else []) + [
-            base + ["--user", "--map-current-user"]]:
+    prefixes, tried = [], []
+    if os.geteuid() == 0:
+        prefixes.append(base)
+        if os.path.ismount("/proc"):
+            prefixes.append(base + ["--propagation", "unchanged"])
+        else:
+            tried.append("/proc is no mount of its own, to keep a new one apart")
+    for prefix in prefixes + [base + ["--user", "--map-current-user"]]:
         try:
             result = subprocess.run([*prefix, "true"], capture_output=True, text=True,
                                     timeout=30)
