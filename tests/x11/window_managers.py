@@ -55,6 +55,20 @@ def answer_request(s, message, timeout=30.0):
         s.wait_for(answered, message, timeout, interval=0.2)
 
 
+def answer_on_window(s, window, message, run=None, timeout=30.0):
+    """Waits until the window manager has handled everything sent to it so far, where windows
+    are up: it handles requests in order, and shows that it got to this one by the state it sets
+    on the window, skip_pager added and then removed, which nothing here looks at. A request about
+    a window it is still taking in is answered once it has taken it in. run: how the X tools reach
+    the window's display (s.x by default)."""
+    run = run or s.x
+    for change, present in (("add", True), ("remove", False)):
+        run("wmctrl", "-i", "-r", hex(window), "-b", f"{change},skip_pager")
+        s.wait_for(lambda: ("_NET_WM_STATE_SKIP_PAGER" in run("xprop", "-id", hex(window),
+                                                                "_NET_WM_STATE")) == present,
+                   message, timeout)
+
+
 class ScriptDisplay:
     """The display DISPLAY names, as a shell script that started a window manager on it sees it:
     what wait_until_started needs of a session. The manager's exit ends the wait at once."""
