@@ -220,13 +220,14 @@ def placed_box_rect(s):
     """Where the question stands once the desktop has placed it; None while there is none. A
     window manager may show a new window's frame before it moves it into place (KWin shows it
     at the screen's corner first), so on X the place is read only once the window manager has
-    answered a request about the question."""
+    answered a request sent after the question showed: it handles requests in order, and so has
+    taken the question in by then. The request is about the game's window, as a window manager
+    may hold the state it toggles fixed on a dialog."""
     if s.expected.platform == "x11":
-        boxes = x_windows(s.desktop, QUESTION_TITLE)
-        if len(boxes) != 1:
+        if not x_windows(s.desktop, QUESTION_TITLE):
             return None
-        answer_on_window(s, boxes[0], "the window manager did not answer a request about the "
-                         "question", run=s.desktop.run)
+        answer_on_window(s, x_windows(s.desktop, TITLE)[0], "the window manager did not answer "
+                         "a request once the question showed", run=s.desktop.run)
     return box_rect(s)
 
 

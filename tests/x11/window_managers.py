@@ -58,9 +58,9 @@ def answer_request(s, message, timeout=30.0):
 def answer_on_window(s, window, message, run=None, timeout=30.0):
     """Waits until the window manager has handled everything sent to it so far, where windows
     are up: it handles requests in order, and shows that it got to this one by the state it sets
-    on the window, skip_pager added and then removed, which nothing here looks at. A request about
-    a window it is still taking in is answered once it has taken it in. run: how the X tools reach
-    the window's display (s.x by default)."""
+    on the window, skip_pager added and then removed, which nothing here looks at (mutter keeps it
+    on a dialog, so the window is none). run: how the X tools reach the window's display (s.x by
+    default)."""
     run = run or s.x
     for change, present in (("add", True), ("remove", False)):
         run("wmctrl", "-i", "-r", hex(window), "-b", f"{change},skip_pager")
