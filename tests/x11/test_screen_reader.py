@@ -12,7 +12,7 @@ import tty
 from process_group import ProcessGroup
 from rules import count_tiles, format_board, is_lost, move, spawn_error
 from runner import TestFailure, check, run_cases, seed_from_env
-from session import CALLER_SESSION, Session
+from session import CALLER_SESSION, REACT_TIMEOUT, Session
 
 KEYS = {"left": "Left", "right": "Right", "up": "Up", "down": "Down"}
 # Orca has much to do at start on a loaded machine: a generous bound, not a claim about speed.
@@ -138,6 +138,15 @@ class ScreenReader:
         threading.Thread(target=self._collect, args=(master,), daemon=True).start()
         self.prefs = os.path.join(home, "orca")
         os.mkdir(self.prefs)
+        # Orca asks the game about each sentence before it speaks it, and its AT-SPI library
+        # takes a question unanswered for 0.8 s as a hung program ("the process appears to be
+        # hung"): the sentence is dropped. On a loaded machine the game, which spends about
+        # 10 ms of processor a move on Orca's questions, is not run for that long now and then.
+        # Orca reads this file at start; it waits as long as the test waits for any reaction,
+        # which still catches a hung game.
+        with open(os.path.join(self.prefs, "orca-customizations.py"), "w") as f:
+            f.write(f"import pyatspi\npyatspi.setTimeout({int(REACT_TIMEOUT * 1000)}, "
+                    f"{int(REACT_TIMEOUT * 1000)})\n")
         session.env = env
         self.heard = 0  # lines of speech already matched
 
