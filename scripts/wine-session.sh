@@ -66,6 +66,9 @@ bus_pid=$(dbus-daemon --session --fork --nopidfile --address="$DBUS_SESSION_BUS_
 XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache" \
     openbox --sm-disable >/dev/null 2>&1 &
 openbox_pid=$!
+# A window mapped before openbox's start is over may never be managed: the first program waits
+# until openbox answers a request.
+python3 "$(dirname "$0")/../tests/x11/window_managers.py" openbox "$openbox_pid"
 
 # One server for the whole session, kept up between programs (-p: persistent).
 mkdir -p "$WINEPREFIX"

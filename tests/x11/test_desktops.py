@@ -16,6 +16,7 @@ from runner import TestFailure, check, log, run_cases, seed_from_env
 from screen import BACKGROUND
 from session import Session
 from waits import SETTLE
+from window_managers import answer_on_window
 from x_tools import xwininfo_geometry
 
 # How long a drag's press is held still before the mouse moves.
@@ -217,6 +218,21 @@ def box_rect(s):
     return rects[0] if len(rects) == 1 else None
 
 
+def placed_box_rect(s):
+    """Where the question stands once the desktop has placed it; None while there is none. A
+    window manager may show a new window's frame before it moves it into place (KWin shows it
+    at the screen's corner first), so on X the place is read only once the window manager has
+    answered a request sent after the question showed: it handles requests in order, and so has
+    taken the question in by then. The request is about the game's window, as a window manager
+    may hold the state it toggles fixed on a dialog."""
+    if s.expected.platform == "x11":
+        if not x_windows(s.desktop, QUESTION_TITLE):
+            return None
+        answer_on_window(s, x_windows(s.desktop, TITLE)[0], "the window manager did not answer "
+                         "a request once the question showed", run=s.desktop.run)
+    return box_rect(s)
+
+
 def play_until_lost(s, rng):
     """Plays random moves until the board is lost and the question comes; returns where it
     stands. A move adds at most one tile, so a burst of keys a few short of filling the board
@@ -256,10 +272,16 @@ def box_gone(s, what):
 
 def rightmost_button(s, rect):
     """The centre of the rightmost button along the question's bottom edge, found as the lowest
-    row that differs from the box's own colour and the runs of such pixels on it."""
+    row that differs from the box's own colour and the runs of such pixels on it; None while
+    the screen does not show the box drawn there, its inner corners in one colour other than the
+    game's background beneath it."""
     image = s.screenshot()
     left, top, width, height = rect
     colour = image.pixel(left + width - 3, top + height - 3)
+    corners = {image.pixel(x, y) for x in (left + 2, left + width - 3)
+               for y in (top + 2, top + height - 3)}
+    if corners != {colour} or colour == BACKGROUND:
+        return None
     for y in range(top + height - 3, top + height // 2, -1):
         row = [image.pixel(x, y) != colour for x in range(left, left + width)]
         if any(row):
@@ -268,7 +290,14 @@ def rightmost_button(s, rect):
             while start > 0 and row[start - 1]:
                 start -= 1
             return left + (start + end) // 2, y - 6
-    raise TestFailure(f"no button found in the question at {rect}")
+    return None
+
+
+def drawn_button(s, rect):
+    """The rightmost button of the question, once two screenshots in a row show it in one place:
+    a desktop that composites draws a new window some time after placing it."""
+    first = rightmost_button(s, rect)
+    return first if first is not None and rightmost_button(s, rect) == first else None
 
 
 def check_end_box(s):
@@ -284,9 +313,8 @@ def check_end_box(s):
     # A move key on a lost board asks again; this time one click answers.
     s.xdotool("mousemove", s.origin[0] + TILE_ORIGINS[1], s.origin[1] + TILE_ORIGINS[1])
     s.key("Left")
-    rect = s.wait_for(lambda: box_rect(s), "a move key on the lost board asked nothing")
-    time.sleep(SETTLE)
-    x, y = rightmost_button(s, rect)
+    rect = s.wait_for(lambda: placed_box_rect(s), "a move key on the lost board asked nothing")
+    x, y = s.wait_for(lambda: drawn_button(s, rect), f"no button seen in the question at {rect}")
     s.xdotool("mousemove", x, y)
     s.xdotool("click", 1)
     box_gone(s, f"one click on its button at {(x, y)}")

@@ -8,6 +8,7 @@ import time
 from pointer import DRAG_STEPS, POINTS, STEP_PAUSE, check_no_move_running
 from runner import check, run_cases
 from session import Session
+from window_managers import answer_on_window
 
 # How far a drag goes while the window manager is stopped: well past the drag distance, and over
 # the game all the way from each of POINTS.
@@ -39,15 +40,6 @@ def watch_move_requests(s):
         return "_QUILLOMAR_TEST_MARK" in text()
     s.wait_for(listening, "xev did not start", interval=0.2)
     return lambda: text().count("(_NET_WM_MOVERESIZE)")
-
-
-def window_manager_caught_up(s):
-    """Waits until openbox has handled everything sent to it so far: it handles requests in
-    order, and shows that it got to this one by the state it sets on the window."""
-    for change, present in (("add", True), ("remove", False)):
-        s.x("wmctrl", "-i", "-r", hex(s.window), "-b", f"{change},skip_pager")
-        s.wait_for(lambda: ("_NET_WM_STATE_SKIP_PAGER" in (s.prop("_NET_WM_STATE") or ""))
-                   == present, "openbox did not answer a request after it was resumed")
 
 
 def drag_while_window_manager_stopped(binary):
@@ -90,7 +82,8 @@ def drag_while_window_manager_stopped(binary):
                 s.wm.send_signal(signal.SIGCONT)
             # Where the game moves the window by the distance dragged before it hands the move
             # over, the window has gone that far along the drag, never further.
-            window_manager_caught_up(s)
+            answer_on_window(s, s.window,
+                             "openbox did not answer a request after it was resumed")
             moved = s.geometry()[:2]
             travel = (moved[0] - place[0], moved[1] - place[1])
             check(0 <= travel[0] <= DRAG_PAST[0] and 0 <= travel[1] <= DRAG_PAST[1],

@@ -10,10 +10,11 @@ import threading
 import tty
 
 from process_group import ProcessGroup
+from processes import CALLER_SESSION
 from rules import count_tiles, format_board, is_lost, move, spawn_error
 from runner import TestFailure, check, run_cases, seed_from_env
-from processes import CALLER_SESSION
 from session import Session
+from waits import REACT_TIMEOUT
 
 KEYS = {"left": "Left", "right": "Right", "up": "Up", "down": "Down"}
 # Orca has much to do at start on a loaded machine: a generous bound, not a claim about speed.
@@ -73,11 +74,21 @@ def own_process_namespace():
     beside another Orca of the same user, which it looks for among the processes it sees
     (pgrep -u USER -x orca); in its own namespace the test's Orca finds none, leaves the user's
     own reader alone and is found by none. Root makes the namespace itself; another user makes
-    it inside a user namespace of its own, mapped to the same user."""
+    it inside a user namespace of its own, mapped to the same user.
+
+    unshare first makes every mount of the new namespace private, so that its own /proc is seen
+    nowhere else; in a chroot the root directory is no mount and that fails. There it is enough
+    that /proc is a mount: unshare then makes that one private before it mounts the namespace's
+    own over it. Where /proc is no mount, the new one would show outside too, so none is tried."""
     base = ["unshare", "--pid", "--fork", "--mount-proc"]
-    tried = []
-    for prefix in ([base] if os.geteuid() == 0 else []) + [
-            base + ["--user", "--map-current-user"]]:
+    prefixes, tried = [], []
+    if os.geteuid() == 0:
+        prefixes.append(base)
+        if os.path.ismount("/proc"):
+            prefixes.append(base + ["--propagation", "unchanged"])
+        else:
+            tried.append("/proc is no mount of its own, to keep a new one apart")
+    for prefix in prefixes + [base + ["--user", "--map-current-user"]]:
         try:
             result = subprocess.run([*prefix, "true"], capture_output=True, text=True,
                                     timeout=30)
@@ -129,6 +140,15 @@ class ScreenReader:
         threading.Thread(target=self._collect, args=(master,), daemon=True).start()
         self.prefs = os.path.join(home, "orca")
         os.mkdir(self.prefs)
+        # Orca asks the game about each sentence before it speaks it, and its AT-SPI library
+        # takes a question unanswered for 0.8 s as a hung program ("the process appears to be
+        # hung"): the sentence is dropped. On a loaded machine the game, which spends about
+        # 10 ms of processor a move on Orca's questions, is not run for that long now and then.
+        # Orca reads this file at start; it waits as long as the test waits for any reaction,
+        # which still catches a hung game.
+        with open(os.path.join(self.prefs, "orca-customizations.py"), "w") as f:
+            f.write(f"import pyatspi\npyatspi.setTimeout({int(REACT_TIMEOUT * 1000)}, "
+                    f"{int(REACT_TIMEOUT * 1000)})\n")
         session.env = env
         self.heard = 0  # lines of speech already matched
 
