@@ -5,7 +5,7 @@ import re
 import time
 
 from layout import TILE_ORIGINS, TILE_SIZE
-from runner import check, log, run_cases
+from runner import TestFailure, check, log, run_cases
 from session import Session
 
 SOURCE_ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -61,6 +61,22 @@ def dismiss_questions(s):
         time.sleep(1.0)
 
 
+def collapse(s):
+    """Right-clicks the tile under the pointer until the game exits, and returns its exit code.
+    Valgrind may still be working through the keys when the click is sent: a question raised by
+    one of them then blocks the click, so it is answered and the click sent again."""
+    for _ in range(len(KEYS)):
+        s.xdotool("click", "3")
+        ended = s.wait_for(lambda: "exit" if not s.game_running() else
+                           "question" if s.questions() else None,
+                           "the game did not exit after a right click on a tile", SLOW, 0.5)
+        if ended == "exit":
+            return s.wait_game_exit("a right click on a tile")
+        log("a question came up after the right click: answering it and clicking again")
+        dismiss_questions(s)
+    raise TestFailure("the game did not exit after a right click on a tile")
+
+
 def memcheck(play):
     def case(binary):
         with Session(binary, window_manager=play == "close") as s:
@@ -77,8 +93,7 @@ def memcheck(play):
                 left, top = s.origin
                 s.xdotool("mousemove", left + TILE_ORIGINS[1] + TILE_SIZE // 2,
                           top + TILE_ORIGINS[2] + TILE_SIZE // 2)
-                s.xdotool("click", "3")
-                code = s.wait_game_exit("a right click on a tile", SLOW)
+                code = collapse(s)
             else:
                 s.x("wmctrl", "-i", "-c", hex(s.window))
                 code = s.wait_game_exit("the window manager closed its window", SLOW)
