@@ -3,9 +3,10 @@
 import os
 import subprocess
 import sys
-import time
 
 from process_group import ProcessGroup
+from runner import TestFailure
+from waits import wait_for
 
 # (name, command). The desktops' own managers want a session bus, as they have in a session.
 WINDOW_MANAGERS = {
@@ -83,11 +84,10 @@ class ScriptDisplay:
                               timeout=30).stdout
 
     def wait_for(self, probe, message, timeout, interval=0.05):
-        deadline = time.monotonic() + timeout
-        while not probe():
-            if time.monotonic() > deadline:
-                sys.exit(message)
-            time.sleep(interval)
+        try:
+            return wait_for(probe, message, timeout, interval)
+        except TestFailure as failure:
+            sys.exit(str(failure))
 
 
 if __name__ == "__main__":
