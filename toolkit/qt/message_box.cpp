@@ -55,7 +55,7 @@ int detail::ShowBox(std::string_view text, int flags, std::string_view title, Co
     }
     QMessageBox box(icon, ToQString(title), ToQString(text),
                     yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
-    box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    box.setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
     box.setEscapeButton(ButtonOf(escapeAnswer));
     box.exec();
     // The keyboard goes back to the window the question stood over. A window manager does that
