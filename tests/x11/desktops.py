@@ -62,7 +62,7 @@ def with_session_bus(s, command, log_name, env):
     and waits for, before its Xvfb."""
     runner = subprocess.Popen(["dbus-run-session", "--", *command], env=env,
                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                              stderr=s._log(log_name), start_new_session=True)
+                              stderr=s.log_file(log_name), start_new_session=True)
     s.servers.append(ProcessGroup(runner))
 
 
@@ -160,7 +160,7 @@ def start_sway(s):
         check(reach.returncode == 0, f"{user.pw_name} cannot reach {s.binary} and {runtime}: "
               f"the folders above {s.tmp} must let other users through")
     s.servers.append(ProcessGroup(desktop.popen(["sway", "-c", config], stdout=subprocess.DEVNULL,
-                                                stderr=s._log("sway.log"),
+                                                stderr=s.log_file("sway.log"),
                                                 start_new_session=True)))
     desktop.env = session_env(s, env_file)
     return desktop

@@ -1,9 +1,10 @@
-"""The mouse in the end-to-end tests: a drag made as a player makes one, and the check that the window went exactly as far as the mouse; the right-click collapse, and the check that it closes the window towards its own middle row."""
+"""The mouse in the end-to-end tests: a drag made as a player makes one, and the check that the window went exactly as far as the mouse; the right-click collapse, and the check that it closes the window towards its own middle row; the check that a click left no move running."""
 
 import time
 
 from layout import TILE_ORIGINS, TILE_SIZE
 from runner import TestFailure, check
+from session import SETTLE
 
 DRAG_STEPS = 8
 # A pause after each step of a drag, as a hand's movement has, so the game sees every motion.
@@ -76,3 +77,22 @@ def collapse_window(s, scale=1):
     check(last[2] == width or abs(2 * last[0] + last[2] - (2 * left + width)) <= 1,
           f"the collapse of the window at {(left, top, width, height)} ended at {last}, "
           f"not closed to its middle column")
+
+
+# Where the clicks land, in the window's client pixels: a tile, a gap, the margin.
+POINTS = [(TILE_ORIGINS[1] + 40, TILE_ORIGINS[2] + 30), (TILE_ORIGINS[2] - 5, 300), (300, 8)]
+POINTER_TRAVEL = (150, 90)
+
+
+def check_no_move_running(s, what):
+    """The window stays put while the pointer travels, and a key still moves the tiles."""
+    place = s.geometry()[:2]
+    x, y = s.origin[0] + 300, s.origin[1] + 300
+    s.xdotool("mousemove", x + POINTER_TRAVEL[0], y + POINTER_TRAVEL[1])
+    time.sleep(SETTLE)
+    check(s.geometry()[:2] == place,
+          f"after {what} the window followed the pointer with no button held: from {place} to "
+          f"{s.geometry()[:2]}")
+    s.xdotool("mousemove", x, y)
+    # Under a running move the window manager holds the keyboard, and the key would be lost.
+    s.settle_with_move()

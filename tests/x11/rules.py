@@ -1,4 +1,10 @@
-"""The game's move rules as a model: what the board must show after a move, whether the game is lost, and whether a new tile appeared as it should."""
+"""The game's move keys and its move rules as a model: what the board must show after a move, whether the game is lost, and whether a new tile appeared as it should."""
+
+# The keys that move the tiles, with the move each makes: the arrows and W, A, S, D.
+MOVE_KEYS = [
+    ("Left", "left"), ("Right", "right"), ("Up", "up"), ("Down", "down"),
+    ("a", "left"), ("d", "right"), ("w", "up"), ("s", "down"),
+]
 
 
 def merge_line(line):

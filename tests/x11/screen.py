@@ -23,6 +23,42 @@ TILE_COLOURS = {
 }
 VALUE_OF_COLOUR = {colour: value for value, colour in TILE_COLOURS.items()}
 EMPTY = TILE_COLOURS[0]
+LAST_TABLE_VALUE = max(TILE_COLOURS)
+# Every tile above the table's last value has this one colour.
+BEYOND_TABLE = (48, 46, 40)
+
+
+class AboveTable(int):
+    """A tile above the colour table's last value, read from its colour alone: which power of
+    two it is cannot be told, so it equals every value above the table's last. A board read
+    from the screen then still compares with the board the move rules expect, and prints the
+    tile as what is known of it."""
+
+    def __new__(cls):
+        return super().__new__(cls, 2 * LAST_TABLE_VALUE)
+
+    def __eq__(self, other):
+        return isinstance(other, int) and int(other) > LAST_TABLE_VALUE
+
+    def __ne__(self, other):
+        return not self == other
+
+    __hash__ = int.__hash__
+
+    def __str__(self):
+        return f">{LAST_TABLE_VALUE}"
+
+    __repr__ = __str__
+
+    def __format__(self, format_spec):
+        return format(str(self), format_spec)
+
+
+def value_of(colour):
+    """The value of a tile of this background colour; None for a colour no tile has."""
+    if colour == BEYOND_TABLE:
+        return AboveTable()
+    return VALUE_OF_COLOUR.get(colour)
 
 # Points inside a tile, relative to its top-left corner, that the centred value text never
 # reaches: the tile's colour is read there.
@@ -60,7 +96,8 @@ class Image:
 def read_board(image, origin, scale=1):
     """The board as values, board[row][col] with row 0 at the top, read from the tile colours of
     the window whose top-left corner is at origin; None if a tile is in no colour of the table or
-    is not one colour all round (a frame caught half drawn)."""
+    is not one colour all round (a frame caught half drawn). A tile above the table reads as
+    AboveTable."""
     left, top = origin
     board = []
     for row_top in TILE_ORIGINS:
@@ -71,7 +108,7 @@ def read_board(image, origin, scale=1):
                        for dx, dy in TILE_PROBES}
             if len(colours) != 1:
                 return None
-            value = VALUE_OF_COLOUR.get(colours.pop())
+            value = value_of(colours.pop())
             if value is None:
                 return None
             row.append(value)
@@ -90,8 +127,8 @@ def describe_tiles(image, origin, scale=1):
             colours = sorted({image.pixel(left + int((col_left + dx) * scale),
                                           top + int((row_top + dy) * scale))
                               for dx, dy in TILE_PROBES})
-            if len(colours) == 1 and colours[0] in VALUE_OF_COLOUR:
-                cells.append(str(VALUE_OF_COLOUR[colours[0]]))
+            if len(colours) == 1 and value_of(colours[0]) is not None:
+                cells.append(str(value_of(colours[0])))
             else:
                 cells.append("/".join("#%02x%02x%02x" % c for c in colours))
         rows.append(" ".join(cells))

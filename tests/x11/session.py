@@ -85,6 +85,8 @@ class Session:
         self.logs = []
         self.window = None
         self.origin = None
+        self.board = None  # the last board read and checked
+        self.watch_path = None
         self.env = None
         try:
             self._start_xvfb()
@@ -99,7 +101,7 @@ class Session:
     # -- processes ----------------------------------------------------------------------------
 
     def _start_xvfb(self):
-        self.xvfb, self.display = xvfb.start(self.screen, self._log("xvfb.log"))
+        self.xvfb, self.display = xvfb.start(self.screen, self.log_file("xvfb.log"))
         env = own_env(self.runtime_dir)
         env["DISPLAY"] = self.display
         self.env = env
@@ -114,7 +116,7 @@ class Session:
         self.bus = ProcessGroup(subprocess.Popen(
             ["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--address={address}",
              "--print-address=1"], env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-            stderr=self._log("dbus.log"), start_new_session=True))
+            stderr=self.log_file("dbus.log"), start_new_session=True))
         # It prints its address once it listens.
         check(self.bus.leader.stdout.readline().strip(), "dbus-daemon printed no address")
         self.bus.leader.stdout.close()
@@ -129,7 +131,7 @@ class Session:
         self.game = subprocess.Popen(
             [*prefix, *game_command(self.binary)], env=dict(self.env, **self.game_env),
             stdin=subprocess.DEVNULL,
-            stdout=subprocess.DEVNULL, stderr=self._log(self.game_stderr_path))
+            stdout=subprocess.DEVNULL, stderr=self.log_file(self.game_stderr_path))
 
     def start_window(self, prefix=(), timeout=REACT_TIMEOUT):
         """Starts the game and waits until its window is on the screen, which may still be
@@ -149,7 +151,7 @@ class Session:
         def window_or_exit():
             check(self.game_running(), f"the game exited at start with {self.game.returncode}: "
                                        f"{self.game_stderr()}")
-            return self._find_window()
+            return self.find_window()
 
         self.window = self.wait_for(window_or_exit, "the game's window did not appear", timeout)
         # Where the board is read; a test that moves the window sets it anew.
@@ -184,18 +186,20 @@ class Session:
     def place_report(self):
         """Where the board was read against where the window is now, and what the game printed,
         for a failure to read it."""
-        now = self.geometry() if self._find_window() == self.window else "gone"
+        now = self.geometry() if self.find_window() == self.window else "gone"
         return (f"read with the window's corner at {self.origin}; the window is at {now} now, "
                 f"on a screen of {self.screen}, the pointer at "
                 f"{self.xdotool('getmouselocation').strip()}; the game printed: "
                 f"{self.game_stderr()!r}")
 
-    def _log(self, name):
+    def log_file(self, name):
+        """A file in the session's folder for a program's output, closed with the session."""
         f = open(os.path.join(self.tmp, name), "wb")
         self.logs.append(f)
         return f
 
-    def _find_window(self):
+    def find_window(self):
+        """The game's window id, or None while there is not exactly one window of its title."""
         ids = self.search(f"^{TITLE}$")
         return ids[0] if len(ids) == 1 else None
 
@@ -333,7 +337,7 @@ class Session:
         self.watcher = subprocess.Popen(
             ["stdbuf", "-oL", "xev", "-id", str(self.window), "-event", "structure", "-event",
              "property"],
-            env=self.env, stdin=subprocess.DEVNULL, stdout=self._log(self.watch_path),
+            env=self.env, stdin=subprocess.DEVNULL, stdout=self.log_file(self.watch_path),
             stderr=subprocess.DEVNULL)
         # xev listens once it reports a property change; changes before that would be missed.
         def listening():
@@ -437,7 +441,7 @@ class Session:
         move anything."""
         time.sleep(SETTLE)
         check(self.game_running(), f"the game exited after {what}: {self.game_stderr()}")
-        check(self._find_window() == self.window, f"the window went away after {what}")
+        check(self.find_window() == self.window, f"the window went away after {what}")
         after = self.wait_for(self.read_stable_board, "the board could not be read")
         check(after == self.board,
               f"{what} changed the board\nbefore:\n{format_board(self.board)}\n"

@@ -8,11 +8,10 @@ import time
 from dataclasses import dataclass
 
 import desktops
-from test_moves import MOVE_KEYS
-from test_wayland import drag_from_tile, find_window
-from test_wayland import start_game as wayland_start_game
+from compositor_window import drag_from_tile, find_window
+from compositor_window import start_game as wayland_start_game
 from layout import QUESTION_TITLE, TILE_ORIGINS, TILE_SIZE, TITLE, WINDOW_SIZE
-from rules import count_tiles, format_board, is_lost, move
+from rules import MOVE_KEYS, count_tiles, format_board, is_lost, move
 from runner import TestFailure, check, log, run_cases, seed_from_env
 from screen import BACKGROUND
 from session import SETTLE, Session, xwininfo_geometry
@@ -82,6 +81,22 @@ def window_rects(s, name):
         return sway_windows(s.desktop, name)
     rects = (x_geometry(s.desktop, w) for w in x_windows(s.desktop, name))
     return [r for r in rects if r is not None]
+
+
+class DesktopSession(Session):
+    """A session with a desktop started on its Xvfb, and what that desktop is expected to do."""
+
+    def __init__(self, binary, expected):
+        # A nested compositor's output fills the Xvfb; a window manager on the Xvfb gets a
+        # screen of the same size, which keeps the screenshots small.
+        super().__init__(binary, screen=desktops.OUTPUT)
+        self.expected = expected
+        self.white = None  # the white window behind the game
+        try:
+            self.desktop = expected.start(self)
+        except BaseException:
+            self.close()
+            raise
 
 
 def start_white_window(s):
@@ -339,11 +354,7 @@ CHECKS = [
 def on_desktop(name):
     def case(binary):
         expected = DESKTOPS[name]
-        # A nested compositor's output fills the Xvfb; a window manager on the Xvfb gets a
-        # screen of the same size, which keeps the screenshots small.
-        with Session(binary, screen=desktops.OUTPUT) as s:
-            s.expected = expected
-            s.desktop = expected.start(s)
+        with DesktopSession(binary, expected) as s:
             start_white_window(s)
             start_game(s)
             failed = []

@@ -1,6 +1,6 @@
 """Dragging the window under a window manager (openbox), which then moves the window itself: the window follows the mouse, the board stays as it was and the keys still reach the game."""
 
-from test_drag import check_drags
+from window_drags import check_drags
 from runner import run_cases
 
 

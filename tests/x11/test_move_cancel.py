@@ -5,10 +5,9 @@ import signal
 import subprocess
 import time
 
-from pointer import DRAG_STEPS, STEP_PAUSE
+from pointer import DRAG_STEPS, POINTS, STEP_PAUSE, check_no_move_running
 from runner import check, run_cases
 from session import Session
-from test_quick_click import POINTS, check_no_move_running
 
 # How far a drag goes while the window manager is stopped: well past the drag distance, and over
 # the game all the way from each of POINTS.
@@ -26,7 +25,7 @@ def watch_move_requests(s):
     path = os.path.join(s.tmp, "root.log")
     watcher = subprocess.Popen(
         ["stdbuf", "-oL", "xev", "-root", "-event", "substructure", "-event", "property"],
-        env=s.env, stdin=subprocess.DEVNULL, stdout=s._log("root.log"),
+        env=s.env, stdin=subprocess.DEVNULL, stdout=s.log_file("root.log"),
         stderr=subprocess.DEVNULL)
     s.servers.insert(0, watcher)
 

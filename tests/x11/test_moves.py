@@ -3,14 +3,10 @@
 import os
 import random
 
-from rules import count_tiles, format_board, is_lost, move
+from rules import MOVE_KEYS, count_tiles, format_board, is_lost, move
 from runner import check, log, run_cases, seed_from_env
 from session import Session
 
-MOVE_KEYS = [
-    ("Left", "left"), ("Right", "right"), ("Up", "up"), ("Down", "down"),
-    ("a", "left"), ("d", "right"), ("w", "up"), ("s", "down"),
-]
 # Held modifiers change nothing about a move; Shift turns the letters into capitals.
 MODIFIERS = ["shift", "ctrl", "alt"]
 # Each key is read back from a screenshot; under Wine that is slow enough to play fewer.

@@ -7,18 +7,9 @@ import tempfile
 
 from runner import check, run_cases
 from session import own_env
+from xvfb import free_display_number
 
 FATAL_EXIT = 255
-
-
-def free_display_number():
-    """A display number no X server on this machine uses; far above where Xvfb -displayfd looks
-    for one, so a test running beside this one cannot take it meanwhile."""
-    number = 900
-    while (os.path.exists(f"/tmp/.X11-unix/X{number}")
-           or os.path.exists(f"/tmp/.X{number}-lock")):
-        number += 1
-    return number
 
 
 def run_without_display(binary, display):

@@ -5,27 +5,9 @@ import signal
 import time
 
 from layout import TILE_ORIGINS
-from runner import check, run_cases
-from session import SETTLE, Session
-
-# Where the clicks land, in the window's client pixels: a tile, a gap, the margin.
-POINTS = [(TILE_ORIGINS[1] + 40, TILE_ORIGINS[2] + 30), (TILE_ORIGINS[2] - 5, 300), (300, 8)]
-POINTER_TRAVEL = (150, 90)
-
-
-def check_no_move_running(s, what):
-    """The window stays put while the pointer travels, and a key still moves the tiles."""
-    place = s.geometry()[:2]
-    x, y = s.origin[0] + 300, s.origin[1] + 300
-    s.xdotool("mousemove", x + POINTER_TRAVEL[0], y + POINTER_TRAVEL[1])
-    time.sleep(SETTLE)
-    check(s.geometry()[:2] == place,
-          f"after {what} the window followed the pointer with no button held: from {place} to "
-          f"{s.geometry()[:2]}")
-    s.xdotool("mousemove", x, y)
-    # Under a running move the window manager holds the keyboard, and the key would be lost.
-    s.settle_with_move()
-
+from pointer import POINTS, check_no_move_running
+from runner import run_cases
+from session import Session
 
 def click_while_stopped(binary):
     with Session(binary, window_manager=True) as s:

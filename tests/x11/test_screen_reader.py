@@ -107,7 +107,7 @@ class ScreenReader:
                    XDG_CACHE_HOME=os.path.join(home, ".cache"), GSETTINGS_BACKEND="memory")
         bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
                                env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                               stderr=session._log("dbus.log"))
+                               stderr=session.log_file("dbus.log"))
         session.servers.append(bus)
         address = bus.stdout.readline().decode().strip()
         check(address, "dbus-daemon printed no address")
@@ -115,7 +115,7 @@ class ScreenReader:
         session.servers.append(subprocess.Popen(
             ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env,
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=session._log("at-spi.log")))
+            stderr=session.log_file("at-spi.log")))
         # Orca writes its debug file through a buffer it flushes only at exit, but line by line
         # to a terminal: so it gets one, and what it writes is collected from the other end.
         self.spoken = []
@@ -137,7 +137,7 @@ class ScreenReader:
         check(APART is not None, f"no namespace for Orca: {APART_REASON}")
         orca = subprocess.Popen(
             [*APART, "orca", "-u", self.prefs, "--debug-file", self.debug_path],
-            env=session.env, stdin=subprocess.DEVNULL, stdout=session._log("orca.out"),
+            env=session.env, stdin=subprocess.DEVNULL, stdout=session.log_file("orca.out"),
             stderr=subprocess.STDOUT, start_new_session=True)
         # Ended before the bus it talks over, with all it started in its namespace.
         self.orca = ProcessGroup(orca)

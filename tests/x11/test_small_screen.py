@@ -72,7 +72,7 @@ def check_place(binary, wine_session, screen, window_manager, panel=None):
                 # The board's bottom row is cut off, so there is no whole board to read: the
                 # window is waited for alone.
                 s.start_program()
-                s.window = s.wait_for(s._find_window, "the game's window did not appear",
+                s.window = s.wait_for(s.find_window, "the game's window did not appear",
                                       WINE_START_TIMEOUT if s.windows_build else REACT_TIMEOUT)
             place = s.geometry()[:2]
             check(place == expected,

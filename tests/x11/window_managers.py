@@ -22,7 +22,7 @@ def start_window_manager(s, name, timeout=60):
     env = dict(s.env, HOME=s.tmp, XDG_CONFIG_HOME=os.path.join(s.tmp, "config"),
                XDG_CACHE_HOME=os.path.join(s.tmp, "cache"))
     manager = subprocess.Popen(WINDOW_MANAGERS[name], env=env, stdin=subprocess.DEVNULL,
-                               stdout=subprocess.DEVNULL, stderr=s._log(f"{name}.log"),
+                               stdout=subprocess.DEVNULL, stderr=s.log_file(f"{name}.log"),
                                start_new_session=True)
     s.servers.append(ProcessGroup(manager))
     s.wm = manager

@@ -101,3 +101,13 @@ if __name__ == "__main__":
                  f"Runs COMMAND on a private {SCREEN[0]} x {SCREEN[1]} Xvfb (DISPLAY set), then "
                  "stops the server.")
     sys.exit(run(sys.argv[1:]))
+
+
+def free_display_number():
+    """A display number no X server on this machine uses; far above where Xvfb -displayfd looks
+    for one, so a test running beside this one cannot take it meanwhile."""
+    number = 900
+    while (os.path.exists(f"/tmp/.X11-unix/X{number}")
+           or os.path.exists(f"/tmp/.X{number}-lock")):
+        number += 1
+    return number
