@@ -166,7 +166,6 @@ Qt::KeyboardModifiers QtModifiersOf(int modifiers) {
 
 void StartToolkit() {
     InitToolkit();
-    Kit().boxesAnswered = true;
     static HookFilter* filter = nullptr;
     if (filter == nullptr) {
         filter = new HookFilter(Kit().app);
