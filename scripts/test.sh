@@ -8,8 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 bash scripts/install-deps.sh play test
-# Static analysis first (scripts/lint.sh); toolkit/ and app/ join it once their findings are fixed.
-bash scripts/lint.sh engine ui tests bench
+bash scripts/lint.sh
 
 # suite BUILD_DIR CTEST_ARGS... -- CMAKE_ARGS...
 suite() {

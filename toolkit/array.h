@@ -43,7 +43,7 @@ class Array {
         return array;
     }
 
-    Array(const Array& other) : block_(other.block_ ? Duplicate(other) : nullptr) {}
+    Array(const Array& other) : block_(other.block_ != nullptr ? Duplicate(other) : nullptr) {}
     Array(Array&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
     Array& operator=(const Array& other) {
         if (this != &other) {
@@ -65,7 +65,7 @@ class Array {
     }
 
     bool IsNull() const { return block_ == nullptr; }
-    int Dimensions() const { return block_ ? block_[0] : 0; }
+    int Dimensions() const { return block_ != nullptr ? block_[0] : 0; }
     // Size of dimension d, counted from 1.
     int Size(int d) const {
         if (d < 1 || d > Dimensions()) {
@@ -74,7 +74,7 @@ class Array {
         return block_[d];
     }
     std::size_t Count() const {
-        std::size_t count = block_ ? 1 : 0;
+        std::size_t count = block_ != nullptr ? 1 : 0;
         for (int d = 1; d <= Dimensions(); ++d) {
             count *= static_cast<std::size_t>(block_[d]);
         }

@@ -33,7 +33,7 @@ bool BindHandler(const Binding& binding, std::span<const HandlerEntry> handlers,
         switch (binding.event) {
             case Event::kCreated:
             case Event::kClicked: {
-                auto* plain = std::get_if<PlainHandler>(&entry.function);
+                const auto* plain = std::get_if<PlainHandler>(&entry.function);
                 if (plain == nullptr) {
                     return false;
                 }
@@ -41,7 +41,7 @@ bool BindHandler(const Binding& binding, std::span<const HandlerEntry> handlers,
                 return true;
             }
             case Event::kKeyReleased: {
-                auto* key = std::get_if<KeyHandler>(&entry.function);
+                const auto* key = std::get_if<KeyHandler>(&entry.function);
                 if (key == nullptr) {
                     return false;
                 }
@@ -52,7 +52,7 @@ bool BindHandler(const Binding& binding, std::span<const HandlerEntry> handlers,
             case Event::kLeftReleased:
             case Event::kRightPressed:
             case Event::kRightReleased: {
-                auto* mouse = std::get_if<MouseHandler>(&entry.function);
+                const auto* mouse = std::get_if<MouseHandler>(&entry.function);
                 if (mouse == nullptr) {
                     return false;
                 }

@@ -29,7 +29,7 @@ struct Names {
     std::string command;
 };
 Names& TheNames() {
-    static Names* names = new Names;  // never destroyed: an error line may come at any point
+    static auto* names = new Names;  // never destroyed: an error line may come at any point
     return *names;
 }
 

@@ -113,7 +113,7 @@ struct LiveThreads {
 };
 
 LiveThreads& Live() {
-    static LiveThreads* live = new LiveThreads;  // never destroyed: threads may outlive main's end
+    static auto* live = new LiveThreads;  // never destroyed: threads may outlive main's end
     return *live;
 }
 

@@ -32,7 +32,7 @@ struct Registry {
 };
 
 Registry& Threads() {
-    static Registry* registry = new Registry;  // never destroyed: threads may outlive main's end
+    static auto* registry = new Registry;  // never destroyed: threads may outlive main's end
     return *registry;
 }
 

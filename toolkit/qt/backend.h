@@ -49,9 +49,6 @@ struct Toolkit {
     QObject* dispatcher = nullptr;
     std::mutex dispatchMutex;
     std::deque<std::pair<NativeHandle, int>> alphaQueue;
-    // Set by the test hooks, which answer every box themselves: the fatal-error box is then shown
-    // on the offscreen platform too, where no person could answer it.
-    bool boxesAnswered = false;
 };
 
 Toolkit& Kit();

@@ -184,12 +184,10 @@ bool DisplayAvailable(std::string* why) {
     // xcb, then offscreen, and takes the first that starts.
     const QByteArray chosen = qgetenv("QT_QPA_PLATFORM").trimmed();
     if (!chosen.isEmpty()) {
-        for (const QByteArray& entry : chosen.split(';')) {
-            if (CanStart(entry.split(':').first().trimmed(), why)) {
-                return true;
-            }
-        }
-        return false;
+        const QList<QByteArray> entries = chosen.split(';');
+        return std::any_of(entries.begin(), entries.end(), [why](const QByteArray& entry) {
+            return CanStart(entry.split(':').first().trimmed(), why);
+        });
     }
 #ifdef QUILLOMAR_UNIX_DESKTOP
     // Left to itself, Qt prefers Wayland wherever a compositor runs. Where an X display is

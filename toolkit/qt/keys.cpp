@@ -15,13 +15,13 @@ namespace tk::detail {
 
 int ModifierBits(Qt::KeyboardModifiers modifiers) {
     int bits = 0;
-    if (modifiers & Qt::ControlModifier) {
+    if (modifiers.testFlag(Qt::ControlModifier)) {
         bits |= kModCtrl;
     }
-    if (modifiers & Qt::ShiftModifier) {
+    if (modifiers.testFlag(Qt::ShiftModifier)) {
         bits |= kModShift;
     }
-    if (modifiers & Qt::AltModifier) {
+    if (modifiers.testFlag(Qt::AltModifier)) {
         bits |= kModAlt;
     }
     return bits;

@@ -24,7 +24,7 @@ using namespace detail;
 
 namespace {
 
-void QtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+void QtMessages(QtMsgType type, const QMessageLogContext& /*context*/, const QString& message) {
     if (type == QtFatalMsg) {
         // Qt would abort; the player gets the same clean end as any other fatal error.
         PrintError("fatal error: " + message.toStdString());
@@ -118,7 +118,7 @@ void InitToolkit() {
     kit.app = new QApplication(argc, argv);
     CloseDisplayProbe();
     AskForRealKeyReleases();
-    kit.app->setQuitOnLastWindowClosed(false);
+    QApplication::setQuitOnLastWindowClosed(false);
     kit.guiThread = std::this_thread::get_id();
     kit.dispatcher = new QObject;
     // Message-box buttons in the player's language, where Qt ships a translation.

@@ -55,7 +55,7 @@ int detail::ShowBox(std::string_view text, int flags, std::string_view title, Co
     }
     QMessageBox box(icon, ToQString(title), ToQString(text),
                     yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
-    box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    box.setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
     box.setEscapeButton(ButtonOf(escapeAnswer));
     box.exec();
     // The keyboard goes back to the window the question stood over. A window manager does that
@@ -68,8 +68,7 @@ int detail::ShowBox(std::string_view text, int flags, std::string_view title, Co
 }
 
 void detail::ShowFatalBox(std::string_view title, std::string_view text) {
-    // The offscreen and minimal platforms have no screen: a box there would wait for nobody.
-    if (Kit().app == nullptr || (!HasVisibleDisplay() && !Kit().boxesAnswered)) {
+    if (Kit().app == nullptr) {
         return;
     }
     // Owned by the program's window, so it is seen above a window that stays on top.
@@ -83,7 +82,13 @@ void detail::ShowFatalBox(std::string_view title, std::string_view text) {
     QMessageBox box(QMessageBox::Critical, ToQString(title), ToQString(text), QMessageBox::Ok,
                     parent);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.exec();
+    // The offscreen and minimal platforms have no screen: the box is put up there as anywhere,
+    // but not waited on, since nobody could answer it.
+    if (HasVisibleDisplay()) {
+        box.exec();
+    } else {
+        box.show();
+    }
 }
 
 }  // namespace tk

@@ -29,7 +29,7 @@ struct AdvanceKey {
     int dpi;
     QString text;
 
-    bool operator==(const AdvanceKey&) const = default;
+    bool operator==(const AdvanceKey& /*other*/) const = default;
 };
 
 size_t qHash(const AdvanceKey& key, size_t seed = 0) {
@@ -63,7 +63,8 @@ QColor ToQColor(Colour colour, const QPalette& palette) {
     }
     // Red in bits 0-7, green in 8-15, blue in 16-23, as the toolkit packs them.
     const auto bits = static_cast<std::uint32_t>(colour);
-    return QColor(bits & 0xFF, (bits >> 8) & 0xFF, (bits >> 16) & 0xFF);
+    return {static_cast<int>(bits & 0xFF), static_cast<int>((bits >> 8) & 0xFF),
+            static_cast<int>((bits >> 16) & 0xFF)};
 }
 
 Qt::Alignment ToQtAlignment(Align horizontal, Align vertical) {
@@ -120,13 +121,13 @@ void ClipToWindowShape(QPainter& painter, const QWidget* widget) {
     }
 }
 
-void WindowWidget::paintEvent(QPaintEvent*) {
+void WindowWidget::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     ClipToWindowShape(painter, this);
     painter.fillRect(rect(), ToQColor(backColour_, palette()));
 }
 
-void LabelWidget::paintEvent(QPaintEvent*) {
+void LabelWidget::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     ClipToWindowShape(painter, this);
     painter.fillRect(rect(), ToQColor(backColour, palette()));
@@ -134,7 +135,8 @@ void LabelWidget::paintEvent(QPaintEvent*) {
         return;
     }
     painter.setPen(ToQColor(textColour, palette()));
-    const int flags = alignment | (wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
+    const auto flags =
+        static_cast<int>(alignment | (wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine));
     // A single line wider than the label is drawn in a smaller size of the same font.
     const int advance = wordWrap ? 0 : TextAdvance();
     if (advance > width() && width() > 0 && font().pixelSize() > 0) {
@@ -169,7 +171,7 @@ int LabelWidget::TextAdvance() {
         advances.clear();
     }
     const int advance = fontMetrics().horizontalAdvance(text);
-    advances.insert(std::move(key), advance);
+    advances.insert(key, advance);
     return advance;
 }
 

@@ -12,7 +12,7 @@ namespace {
 // The screen's area in device pixels: Qt keeps its corner and scales its size.
 QRect DeviceArea(const QScreen* screen) {
     const QRect logical = screen->geometry();
-    return QRect(logical.topLeft(), logical.size() * screen->devicePixelRatio());
+    return {logical.topLeft(), logical.size() * screen->devicePixelRatio()};
 }
 
 }  // namespace

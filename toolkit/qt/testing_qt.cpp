@@ -70,7 +70,8 @@ void BoxShown(QMessageBox* box) {
             const QMessageBox::StandardButton which = answer == kAnswerYes  ? QMessageBox::Yes
                                                       : answer == kAnswerNo ? QMessageBox::No
                                                                             : QMessageBox::Ok;
-            if (QAbstractButton* button = box->button(which); button && answer != kCloseBox) {
+            if (QAbstractButton* button = box->button(which);
+                button != nullptr && answer != kCloseBox) {
                 button->click();
             } else {
                 box->close();
@@ -165,7 +166,6 @@ Qt::KeyboardModifiers QtModifiersOf(int modifiers) {
 
 void StartToolkit() {
     InitToolkit();
-    Kit().boxesAnswered = true;
     static HookFilter* filter = nullptr;
     if (filter == nullptr) {
         filter = new HookFilter(Kit().app);
@@ -267,11 +267,11 @@ bool InShape(ControlRef window, int x, int y) {
 }
 
 bool IsFrameless(ControlRef window) {
-    return WidgetOf(ControlRef{window.window, 0})->windowFlags() & Qt::FramelessWindowHint;
+    return WidgetOf(ControlRef{window.window, 0})->windowFlags().testFlag(Qt::FramelessWindowHint);
 }
 
 bool IsAlwaysOnTop(ControlRef window) {
-    return WidgetOf(ControlRef{window.window, 0})->windowFlags() & Qt::WindowStaysOnTopHint;
+    return WidgetOf(ControlRef{window.window, 0})->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
 }
 
 std::string Caption(ControlRef window) {
@@ -302,14 +302,14 @@ FontInfo LabelFont(ControlRef label) {
                   .textColour = l->textColour,
                   .horizontal = Align::kNear,
                   .vertical = Align::kNear};
-    if (l->alignment & Qt::AlignHCenter) {
+    if (l->alignment.testFlag(Qt::AlignHCenter)) {
         font.horizontal = Align::kCentre;
-    } else if (l->alignment & Qt::AlignRight) {
+    } else if (l->alignment.testFlag(Qt::AlignRight)) {
         font.horizontal = Align::kFar;
     }
-    if (l->alignment & Qt::AlignVCenter) {
+    if (l->alignment.testFlag(Qt::AlignVCenter)) {
         font.vertical = Align::kCentre;
-    } else if (l->alignment & Qt::AlignBottom) {
+    } else if (l->alignment.testFlag(Qt::AlignBottom)) {
         font.vertical = Align::kFar;
     }
     return font;

@@ -102,7 +102,8 @@ void WindowWidget::changeEvent(QEvent* event) {
     // A window of fixed size fills no screen: a window manager's maximise or fullscreen is undone
     // at once, as if it had been refused.
     constexpr Qt::WindowStates kFilling = Qt::WindowMaximized | Qt::WindowFullScreen;
-    if (event->type() == QEvent::WindowStateChange && fixedSize_ && (windowState() & kFilling)) {
+    if (event->type() == QEvent::WindowStateChange && fixedSize_ &&
+        (windowState() & kFilling) != 0) {
         setWindowState(windowState() & ~kFilling);
     }
     // A click on a window that a question blocks activates the window (the window manager does
@@ -128,7 +129,7 @@ void WindowWidget::mousePressEvent(QMouseEvent* event) {
 }
 
 void WindowWidget::mouseMoveEvent(QMouseEvent* event) {
-    if (event->buttons() & Qt::LeftButton) {
+    if (event->buttons().testFlag(Qt::LeftButton)) {
         DragMotion(event->globalPosition());
     }
 }
@@ -173,7 +174,7 @@ void LabelWidget::mousePressEvent(QMouseEvent* event) {
 void LabelWidget::mouseMoveEvent(QMouseEvent* event) {
     // The label that took a left press gets the pointer's motion until the release.
     auto* window = static_cast<WindowWidget*>(this->window());
-    if ((event->buttons() & Qt::LeftButton) && window->DragAnywhere()) {
+    if (event->buttons().testFlag(Qt::LeftButton) && window->DragAnywhere()) {
         window->DragMotion(event->globalPosition());
     }
 }

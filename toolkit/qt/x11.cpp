@@ -21,7 +21,7 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 // XKB's C header names a member "explicit", a word C++ reserves.
-#define explicit xkb_explicit
+#define explicit xkb_explicit  // NOLINT(clang-diagnostic-keyword-macro)
 #include <xcb/xkb.h>
 #undef explicit
 

@@ -137,13 +137,13 @@ void SetRole(HWND hwnd, long role) {
 // style says. Every control here paints all of its area, so any such sibling hides it.
 bool IsCovered(HWND hwnd) {
     RECT own{};
-    if (!GetWindowRect(hwnd, &own)) {
+    if (GetWindowRect(hwnd, &own) == FALSE) {
         return false;
     }
     for (HWND above = GetWindow(hwnd, GW_HWNDPREV); above != nullptr;
          above = GetWindow(above, GW_HWNDPREV)) {
         RECT area{};
-        if (HasShownStyle(above) && GetWindowRect(above, &area) && area.left <= own.left &&
+        if (HasShownStyle(above) && GetWindowRect(above, &area) != FALSE && area.left <= own.left &&
             area.top <= own.top && area.right >= own.right && area.bottom >= own.bottom) {
             return true;
         }
@@ -280,7 +280,7 @@ void detail::PublishAccessibleNames() {
     published = true;
     for (const Annotation& annotation : waiting) {
         // A window closed in the meantime has nothing left to name.
-        if (IsWindow(annotation.hwnd)) {
+        if (IsWindow(annotation.hwnd) != FALSE) {
             Apply(annotation);
         }
     }

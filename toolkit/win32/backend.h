@@ -215,4 +215,12 @@ void ReleaseAccessibility();
 // not showing; 0 otherwise, to leave the answer to the system (accessibility.cpp).
 LRESULT AnswerIfCovered(HWND hwnd, WPARAM wParam, LPARAM lParam);
 
+// A pointer or handle that Win32 hands over as an integer (a window's data, a message's
+// parameter, the toolkit's native handle) as what it is. The platform forces the conversion; this
+// is the one place that makes it.
+template <typename Pointer, typename Integer>
+Pointer FromInteger(Integer value) {
+    return reinterpret_cast<Pointer>(value);  // NOLINT(performance-no-int-to-ptr)
+}
+
 }  // namespace tk::detail

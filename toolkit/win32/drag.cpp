@@ -8,7 +8,7 @@ namespace {
 // Whether the physical button that acts as the left one is down now, not as the messages read so
 // far say: for the left-handed the system swaps them.
 bool LeftButtonDownNow() {
-    return GetAsyncKeyState(GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON) < 0;
+    return GetAsyncKeyState(GetSystemMetrics(SM_SWAPBUTTON) != 0 ? VK_RBUTTON : VK_LBUTTON) < 0;
 }
 
 // Hands the rest of a drag to the system (or the window manager under it), as a press on a title

@@ -186,7 +186,7 @@ bool RegisterClasses(HINSTANCE instance) {
     label.lpszClassName = kLabelClass;
     WNDCLASSEXW button{};
     button.cbSize = sizeof button;
-    if (!GetClassInfoExW(nullptr, L"BUTTON", &button)) {
+    if (GetClassInfoExW(nullptr, L"BUTTON", &button) == FALSE) {
         return false;
     }
     SystemButtonProc() = button.lpfnWndProc;

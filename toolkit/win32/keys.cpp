@@ -8,7 +8,7 @@ namespace tk::detail {
 // under Wine each call is a trip to the server, and a key's handler asks for three keys.
 int ModifierBits() {
     BYTE keys[256];
-    if (!GetKeyboardState(keys)) {
+    if (GetKeyboardState(keys) == FALSE) {
         return 0;
     }
     int bits = 0;

@@ -62,7 +62,7 @@ void InitToolkit() {
     // The system tells its message font at the system's density; each window makes it at its own.
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
-    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0) != FALSE) {
         kit.defaultFont = metrics.lfMessageFont;
     } else {
         GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof kit.defaultFont, &kit.defaultFont);

@@ -11,7 +11,7 @@ namespace {
 // The window an error box belongs to: the program's first window still open, if any.
 HWND GameWindow() {
     for (const auto& entry : Kit().windows) {
-        if (entry->hwnd != nullptr && IsWindow(entry->hwnd)) {
+        if (entry->hwnd != nullptr && IsWindow(entry->hwnd) != FALSE) {
             return entry->hwnd;
         }
     }

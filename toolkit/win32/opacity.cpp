@@ -6,7 +6,7 @@
 namespace tk::detail {
 
 void ApplyAlpha(NativeHandle window, int alpha) {
-    HWND hwnd = reinterpret_cast<HWND>(window);
+    auto* hwnd = FromInteger<HWND>(window);
     if (EntryForHandle(hwnd) == nullptr) {
         return;
     }
@@ -26,7 +26,7 @@ bool AlphaChangesWaiting() {
 }
 
 void QueueAlpha(NativeHandle window, int alpha) {
-    HWND hwnd = reinterpret_cast<HWND>(window);
+    auto* hwnd = FromInteger<HWND>(window);
     // Only a window of the GUI thread (set once, before any other thread starts): the handle may
     // by now be another program's window, and a null one would post to the calling thread.
     if (hwnd == nullptr || GetWindowThreadProcessId(hwnd, nullptr) != Kit().guiThread) {

@@ -42,10 +42,11 @@ void PaintLabel(HDC dc, const ControlEntry& label, const RECT& area) {
     SIZE extent{};
     // A single line wider than the label is drawn in a smaller size of the same font.
     if (!label.look.wordWrap && width > 0 &&
-        GetTextExtentPoint32W(dc, text.c_str(), length, &extent) && extent.cx > width) {
+        GetTextExtentPoint32W(dc, text.c_str(), length, &extent) != FALSE && extent.cx > width) {
         TEXTMETRICW metrics{};
         LOGFONTW font{};
-        if (GetTextMetricsW(dc, &metrics) && GetObjectW(label.font, sizeof font, &font) != 0) {
+        if (GetTextMetricsW(dc, &metrics) != FALSE &&
+            GetObjectW(label.font, sizeof font, &font) != 0) {
             const int pixels = metrics.tmHeight - metrics.tmInternalLeading;
             font.lfHeight = -FittedTextSize(pixels, width, static_cast<int>(extent.cx));
             font.lfWidth = 0;

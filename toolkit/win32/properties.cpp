@@ -134,7 +134,7 @@ int ScreenHeight() {
 // tell, the whole screen is taken, as before.
 ScreenArea WorkArea() {
     RECT free{};
-    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &free, 0) || free.right <= free.left ||
+    if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &free, 0) == FALSE || free.right <= free.left ||
         free.bottom <= free.top) {
         return {0, 0, ScreenWidth(), ScreenHeight()};
     }

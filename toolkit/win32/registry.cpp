@@ -7,7 +7,7 @@
 namespace tk::detail {
 
 Toolkit& Kit() {
-    static Toolkit* kit = new Toolkit;
+    static auto* kit = new Toolkit;
     return *kit;
 }
 

@@ -64,7 +64,7 @@ LRESULT CALLBACK WindowSpy(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     DWORD flags = 0;
     if (message == kApplyAlpha && internal::TheObservers().alpha != nullptr &&
         EntryForHandle(hwnd) != nullptr &&
-        GetLayeredWindowAttributes(hwnd, nullptr, &alpha, &flags)) {
+        GetLayeredWindowAttributes(hwnd, nullptr, &alpha, &flags) != FALSE) {
         internal::TheObservers().alpha(reinterpret_cast<NativeHandle>(hwnd), alpha);
     }
     if (message == WM_WINDOWPOSCHANGED && hwnd == hooks.watchedWindow &&
@@ -80,7 +80,7 @@ LRESULT CALLBACK WindowSpy(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 void Spy(HWND hwnd, WNDPROC spy, WNDPROC& original) {
-    const auto previous = reinterpret_cast<WNDPROC>(
+    const auto previous = FromInteger<WNDPROC>(
         SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(spy)));
     if (original == nullptr) {
         original = previous;
@@ -97,7 +97,7 @@ struct BoxParts {
 };
 
 BOOL CALLBACK CollectPart(HWND child, LPARAM lParam) {
-    auto& parts = *reinterpret_cast<BoxParts*>(lParam);
+    auto& parts = *FromInteger<BoxParts*>(lParam);
     if (!HasShownStyle(child)) {
         return TRUE;
     }
@@ -107,7 +107,7 @@ BOOL CALLBACK CollectPart(HWND child, LPARAM lParam) {
         parts.captions.push_back(TextOf(child));
     } else if (CompareStringOrdinal(kind.c_str(), -1, L"Static", -1, TRUE) == CSTR_EQUAL) {
         if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
-            const auto icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+            auto* const icon = FromInteger<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
             parts.informationIcon = icon == LoadIconW(nullptr, IDI_INFORMATION);
             parts.errorIcon = icon == LoadIconW(nullptr, IDI_ERROR);
         } else if (parts.text.empty()) {
@@ -119,11 +119,11 @@ BOOL CALLBACK CollectPart(HWND child, LPARAM lParam) {
 
 // A box asked to close without an answer: as its close button would, and where the system
 // ignores that on a box without Cancel, the answer closing stands for.
-void CALLBACK CloseStubbornBox(HWND box, UINT, UINT_PTR timer, DWORD) {
+void CALLBACK CloseStubbornBox(HWND box, UINT /*message*/, UINT_PTR timer, DWORD /*time*/) {
     KillTimer(box, timer);
     BoxParts parts;
     EnumChildWindows(box, CollectPart, reinterpret_cast<LPARAM>(&parts));
-    const int id = parts.buttons.count(IDNO) != 0 ? IDNO : IDOK;
+    const int id = parts.buttons.contains(IDNO) ? IDNO : IDOK;
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
 }
 
@@ -135,7 +135,7 @@ void BoxShown(HWND box) {
     BoxParts parts;
     EnumChildWindows(box, CollectPart, reinterpret_cast<LPARAM>(&parts));
     HWND owner = GetWindow(box, GW_OWNER);
-    int flags = parts.buttons.count(IDYES) != 0 ? kMsgYesNo : kMsgOk;
+    int flags = parts.buttons.contains(IDYES) ? kMsgYesNo : kMsgOk;
     if (parts.informationIcon) {
         flags |= kMsgIconInformation;
     } else if (parts.errorIcon) {
@@ -146,7 +146,7 @@ void BoxShown(HWND box) {
                       .flags = flags,
                       .owner = RefForHandle(owner),
                       .buttons = parts.captions,
-                      .modal = owner == nullptr || !IsWindowEnabled(owner)};
+                      .modal = owner == nullptr || IsWindowEnabled(owner) == FALSE};
     const int answer = internal::BoxShown(std::move(seen));
     // Posted, so the box's own loop takes the answer, as it would a person's click.
     if (answer == kCloseBox) {
@@ -163,7 +163,7 @@ void BoxShown(HWND box) {
 
 LRESULT CALLBACK WatchWindows(int code, WPARAM wParam, LPARAM lParam) {
     Hooks& hooks = TheHooks();
-    HWND hwnd = reinterpret_cast<HWND>(wParam);
+    auto* hwnd = FromInteger<HWND>(wParam);
     if (code == HCBT_CREATEWND) {
         const std::wstring kind = ClassOf(hwnd);
         if (kind == kLabelClass) {
@@ -185,7 +185,7 @@ LRESULT CALLBACK WatchWindows(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(hooks.cbt, code, wParam, lParam);
 }
 
-void CALLBACK RunLaterTimer(HWND, UINT, UINT_PTR timer, DWORD) {
+void CALLBACK RunLaterTimer(HWND /*hwnd*/, UINT /*message*/, UINT_PTR timer, DWORD /*time*/) {
     KillTimer(nullptr, timer);
     auto& later = TheHooks().later;
     const auto found = later.find(timer);
@@ -198,7 +198,7 @@ void CALLBACK RunLaterTimer(HWND, UINT, UINT_PTR timer, DWORD) {
 
 // The key as Windows sends it: keypad digits as VK_NUMPADn, Alt chords as system keys.
 void SendKeyMessage(HWND hwnd, int virtualKey, int modifiers, bool release, bool repeat) {
-    WPARAM code = static_cast<WPARAM>(virtualKey);
+    auto code = static_cast<WPARAM>(virtualKey);
     if ((modifiers & kKeypad) != 0 && virtualKey >= vk::kDigit0 && virtualKey <= vk::kDigit0 + 9) {
         code = VK_NUMPAD0 + static_cast<WPARAM>(virtualKey - vk::kDigit0);
     }
@@ -237,8 +237,8 @@ void StartToolkitForTiming() {
     HINSTANCE instance = Kit().instance;
     WNDCLASSEXW label{};
     label.cbSize = sizeof label;
-    if (!GetClassInfoExW(instance, kLabelClass, &label) ||
-        !UnregisterClassW(kLabelClass, instance)) {
+    if (GetClassInfoExW(instance, kLabelClass, &label) == FALSE ||
+        UnregisterClassW(kLabelClass, instance) == FALSE) {
         FatalError("the label class cannot be watched: a label exists already");
     }
     hooks.labelProc = label.lpfnWndProc;
@@ -255,7 +255,7 @@ void ProcessEvents(int milliseconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     for (;;) {
         MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
             if (message.message == WM_QUIT) {
                 continue;
             }

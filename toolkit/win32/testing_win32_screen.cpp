@@ -20,7 +20,7 @@ ControlRef ControlAt(ControlRef window, int x, int y) {
 
 bool WindowExists(ControlRef window) {
     const WindowEntry* entry = FindWindowEntry(window.window);
-    return entry != nullptr && IsWindow(entry->hwnd);
+    return entry != nullptr && IsWindow(entry->hwnd) != FALSE;
 }
 
 bool HasFocus(ControlRef window) {
@@ -32,7 +32,8 @@ int WindowAlpha(ControlRef window) {
     BYTE alpha = 255;
     DWORD flags = 0;
     if ((GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED) != 0 &&
-        GetLayeredWindowAttributes(hwnd, nullptr, &alpha, &flags) && (flags & LWA_ALPHA) != 0) {
+        GetLayeredWindowAttributes(hwnd, nullptr, &alpha, &flags) != FALSE &&
+        (flags & LWA_ALPHA) != 0) {
         return alpha;
     }
     return 255;
@@ -160,7 +161,8 @@ std::vector<Colour> Grab(ControlRef ref) {
     const auto* bgra = static_cast<const std::uint8_t*>(bits);
     pixels.reserve(static_cast<std::size_t>(width) * height);
     for (int i = 0; i < width * height; ++i) {
-        pixels.push_back(Rgb(bgra[i * 4 + 2], bgra[i * 4 + 1], bgra[i * 4]));
+        pixels.push_back(
+            Rgb(bgra[(i * 4) + 2], bgra[(i * 4) + 1], bgra[static_cast<std::ptrdiff_t>(i) * 4]));
     }
     SelectObject(dc, previous);
     DeleteObject(bitmap);

@@ -46,11 +46,11 @@ void Release(const EventHandlers& handlers, MouseButton button, LPARAM position,
 }
 
 WindowEntry* WindowEntryOf(HWND hwnd) {
-    return reinterpret_cast<WindowEntry*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    return FromInteger<WindowEntry*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
 ControlEntry* ControlEntryOf(HWND hwnd) {
-    return reinterpret_cast<ControlEntry*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    return FromInteger<ControlEntry*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
 // The registry entry a window of ours carries, handed to it at its creation. None while it is
@@ -58,12 +58,12 @@ ControlEntry* ControlEntryOf(HWND hwnd) {
 template <typename Entry>
 Entry* AttachedEntry(HWND hwnd, UINT message, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        auto* entry = static_cast<Entry*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        auto* entry = static_cast<Entry*>(FromInteger<CREATESTRUCTW*>(lParam)->lpCreateParams);
         entry->hwnd = hwnd;
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(entry));
         return nullptr;
     }
-    return reinterpret_cast<Entry*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    return FromInteger<Entry*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
 // The label's window, if a left press on the label drags it.
@@ -105,7 +105,7 @@ LRESULT OnWindowRightUp(HWND hwnd, WindowEntry& window, LPARAM lParam) {
 // The system suggests the rectangle that keeps the window's logical size on the new display; the
 // fonts, the controls and the shape then follow.
 LRESULT OnDpiChanged(HWND hwnd, WindowEntry& window, WPARAM wParam, LPARAM lParam) {
-    const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+    const auto* suggested = FromInteger<const RECT*>(lParam);
     SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                  suggested->bottom - suggested->top,
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
@@ -115,7 +115,7 @@ LRESULT OnDpiChanged(HWND hwnd, WindowEntry& window, WPARAM wParam, LPARAM lPara
 
 // Every size down to 0: the collapse shrinks the window to a point.
 LRESULT OnGetMinMaxInfo(LPARAM lParam) {
-    reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{0, 0};
+    FromInteger<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{0, 0};
     return 0;
 }
 
@@ -227,7 +227,7 @@ LRESULT OnLabelCaptureLost(HWND hwnd, ControlEntry& label) {
 LRESULT OnPrintClient(HWND hwnd, const ControlEntry& label, WPARAM wParam) {
     RECT client;
     GetClientRect(hwnd, &client);
-    PaintLabel(reinterpret_cast<HDC>(wParam), label, client);
+    PaintLabel(FromInteger<HDC>(wParam), label, client);
     return 0;
 }
 
@@ -323,14 +323,14 @@ std::optional<LRESULT> ButtonMessage(HWND hwnd, ControlEntry& button, UINT messa
 }  // namespace
 
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    WindowEntry* window = AttachedEntry<WindowEntry>(hwnd, message, lParam);
+    auto* window = AttachedEntry<WindowEntry>(hwnd, message, lParam);
     const auto answer =
         window != nullptr ? WindowMessage(hwnd, *window, message, wParam, lParam) : std::nullopt;
     return answer ? *answer : DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 LRESULT CALLBACK LabelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    ControlEntry* label = AttachedEntry<ControlEntry>(hwnd, message, lParam);
+    auto* label = AttachedEntry<ControlEntry>(hwnd, message, lParam);
     const auto answer =
         label != nullptr ? LabelMessage(hwnd, *label, message, wParam, lParam) : std::nullopt;
     return answer ? *answer : DefWindowProcW(hwnd, message, wParam, lParam);

@@ -5,10 +5,10 @@
 namespace tk::detail {
 
 bool WindowOuterSize(NativeHandle window, int* width, int* height) {
-    HWND hwnd = reinterpret_cast<HWND>(window);
+    auto* hwnd = FromInteger<HWND>(window);
     const WindowEntry* entry = EntryForHandle(hwnd);
     RECT rect{};
-    if (entry == nullptr || !GetWindowRect(hwnd, &rect)) {
+    if (entry == nullptr || GetWindowRect(hwnd, &rect) == FALSE) {
         return false;
     }
     *width = ToLogical(static_cast<int>(rect.right - rect.left), entry->dpi);
@@ -17,7 +17,7 @@ bool WindowOuterSize(NativeHandle window, int* width, int* height) {
 }
 
 void ApplyRoundedShape(NativeHandle window, const RoundedRect& shape) {
-    WindowEntry* entry = EntryForHandle(reinterpret_cast<HWND>(window));
+    WindowEntry* entry = EntryForHandle(FromInteger<HWND>(window));
     if (entry == nullptr) {
         return;
     }
