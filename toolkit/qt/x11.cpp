@@ -1,7 +1,8 @@
-// What the toolkit asks of the X server itself, where Qt's answer is not enough: whether it can
-// be reached at all, whether a compositor blends the windows, key releases only for keys that
-// really go up, where a window really stands, the window manager's move and the window's Motif
-// hints. The build takes x11_none.cpp instead where there is no X.
+// What the toolkit asks of the X server itself, where Qt's answer is not enough: whether a
+// compositor blends the windows, key releases only for keys that really go up, where a window
+// really stands, the window manager's move and the window's Motif hints. Whether the server can be
+// reached at all is the display check's question (display_check.cpp). The build takes
+// x11_none.cpp instead where there is no X.
 #include "toolkit/qt/x11.h"
 
 #include <QtGui/qguiapplication_platform.h>
@@ -33,7 +34,6 @@ namespace tk::detail {
 
 namespace {
 
-xcb_connection_t* probe = nullptr;
 // Whether the server agreed to send a held key's repeats as presses alone.
 bool realReleasesOnly = false;
 
@@ -167,29 +167,6 @@ void SendToRoot(xcb_connection_t* connection, xcb_window_t root,
 }
 
 }  // namespace
-
-bool OpenDisplayProbe(std::string* why) {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') {
-        *why = "no display: DISPLAY is not set";
-        return false;
-    }
-    probe = xcb_connect(display, nullptr);
-    if (xcb_connection_has_error(probe) != 0) {
-        xcb_disconnect(probe);
-        probe = nullptr;
-        *why = std::string("cannot open display ") + display;
-        return false;
-    }
-    return true;
-}
-
-void CloseDisplayProbe() {
-    if (probe != nullptr) {
-        xcb_disconnect(probe);
-        probe = nullptr;
-    }
-}
 
 void FlushDisplay() {
     if (xcb_connection_t* connection = Connection()) {
