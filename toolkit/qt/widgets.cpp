@@ -152,6 +152,7 @@ LabelWidget::LabelWidget(QWidget* parent, const EventHandlers& handlers)
 
 void LabelWidget::SetReaderName(const QString& name) {
     readerName_ = name;
+    named_ = true;
     // Qt would look the label's accessible object up for the event even with nobody to tell.
     if (QAccessible::isActive()) {
         QAccessibleEvent event(this, QAccessible::NameChanged);
