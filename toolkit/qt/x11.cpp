@@ -19,16 +19,12 @@
 #include <thread>
 #include <vector>
 
-#include <xcb/shape.h>
 #include <xcb/xcb.h>
-// XKB's C header names a member "explicit", a word C++ reserves.
-#define explicit xkb_explicit
-#include <xcb/xkb.h>
-#undef explicit
 
 #include "toolkit/qt/backend.h"
 #include "toolkit/qt/screen_geometry.h"
 #include "toolkit/qt/x11_atoms.h"
+#include "toolkit/qt/x11_extensions.h"
 
 namespace tk::detail {
 
@@ -185,7 +181,9 @@ void AskForRealKeyReleases() {
     // the repeats as presses alone instead, and then every release is real. A request to an
     // extension the server lacks would close the connection, so its presence (which Qt has
     // already asked, and xcb remembers) is checked first.
-    const xcb_query_extension_reply_t* present = xcb_get_extension_data(connection, &xcb_xkb_id);
+    const XkbCalls* xkb = Xkb();
+    const xcb_query_extension_reply_t* present =
+        xkb != nullptr ? xcb_get_extension_data(connection, xkb->id) : nullptr;
     if (present == nullptr || present->present == 0) {
         return;
     }
@@ -193,14 +191,13 @@ void AskForRealKeyReleases() {
     // round trip for all. The flags' answer alone says what the server does from now on.
     constexpr std::uint32_t kDetectable = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
     const xcb_xkb_use_extension_cookie_t use =
-        xcb_xkb_use_extension(connection, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION);
-    const xcb_xkb_per_client_flags_cookie_t set = xcb_xkb_per_client_flags(
-        connection, XCB_XKB_ID_USE_CORE_KBD, kDetectable, kDetectable, 0, 0, 0);
+        xkb->useExtension(connection, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION);
+    const xcb_xkb_per_client_flags_cookie_t set =
+        xkb->perClientFlags(connection, XCB_XKB_ID_USE_CORE_KBD, kDetectable, kDetectable, 0, 0, 0);
     AskForAtoms(connection);
     xcb_discard_reply(connection, use.sequence);
     xcb_generic_error_t* refused = nullptr;
-    xcb_xkb_per_client_flags_reply_t* flags =
-        xcb_xkb_per_client_flags_reply(connection, set, &refused);
+    xcb_xkb_per_client_flags_reply_t* flags = xkb->perClientFlagsReply(connection, set, &refused);
     realReleasesOnly = flags != nullptr && (flags->value & kDetectable) != 0;
     std::free(flags);
     std::free(refused);
@@ -277,17 +274,19 @@ void ShapeInputOnly(QWidget* window) {
     if (connection == nullptr || !window->testAttribute(Qt::WA_TranslucentBackground)) {
         return;
     }
-    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
-    if (shape == nullptr || shape->present == 0) {
+    const ShapeCalls* shape = Shape();
+    const xcb_query_extension_reply_t* present =
+        shape != nullptr ? xcb_get_extension_data(connection, shape->id) : nullptr;
+    if (present == nullptr || present->present == 0) {
         return;
     }
     // Qt gives the mask to the window's bounding shape, in device pixels: the server copies it to
     // the input shape, so that a press on a transparent corner still goes to what lies behind,
     // and the window is drawn whole again.
     const auto id = static_cast<xcb_window_t>(window->winId());
-    xcb_shape_combine(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_SHAPE_SK_BOUNDING, id,
-                      0, 0, id);
-    xcb_shape_mask(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, id, 0, 0, XCB_NONE);
+    shape->combine(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_SHAPE_SK_BOUNDING, id, 0,
+                   0, id);
+    shape->mask(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, id, 0, 0, XCB_NONE);
     xcb_flush(connection);
 }
 
