@@ -61,6 +61,7 @@ class WindowWidget : public QWidget, public AccessibleMark {
     int id = 0;
 
   protected:
+    bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
