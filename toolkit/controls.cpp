@@ -86,9 +86,7 @@ void WriteProperty(ControlRef ref, Prop property, std::string_view text) {
         return;
     }
     // Every write repaints; only a new text is news to a screen reader.
-    const bool news = ReadText(ref, Prop::kText) != text;
-    detail::SetLabelText(ref, text);
-    if (!news) {
+    if (!detail::SetLabelText(ref, text)) {
         return;
     }
     const auto prefix = detail::Prefixes().find({ref.window, ref.control});

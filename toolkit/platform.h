@@ -70,8 +70,9 @@ void SetCaption(ControlRef ref, std::string_view text);
 
 // ---- What a label shows (painting.cpp) ----
 
-// The label's new text or background colour; either way the label repaints in full.
-void SetLabelText(ControlRef label, std::string_view text);
+// The label's new text or background colour; either way the label repaints in full. SetLabelText
+// tells whether the text differs from the one the label had.
+bool SetLabelText(ControlRef label, std::string_view text);
 void SetLabelColour(ControlRef label, Colour colour);
 
 // ---- Names for screen readers (accessibility.cpp) ----

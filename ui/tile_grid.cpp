@@ -21,17 +21,18 @@ void ColourBackground(tk::ControlRef window) {
 
 void BuildTileGrid(tk::ControlRef window, engine::LabelArray& grid) {
     const tk::ControlRef templateLabel = tk::FindControl(window, kTemplateLabel);
+    // The copy's own size and the template's place decide the layout, so the grid follows the
+    // form if the template is ever resized or moved. Nothing moves the template meanwhile, so its
+    // place is read once: under Wine every read is a trip to its server.
+    const double left0 = tk::ReadProperty(templateLabel, tk::Prop::kLeft);
+    const double top0 = tk::ReadProperty(templateLabel, tk::Prop::kTop);
     for (int column = 1; column <= engine::kBoardSize; ++column) {
         for (int row = 1; row <= engine::kBoardSize; ++row) {
             tk::ControlRef& tile = grid(column, row);
             tk::CopyControl(templateLabel, tile);
             tk::WriteProperty(tile, tk::Prop::kVisible, 1);
-            // The copy's own size and the template's place decide the layout, so the grid follows
-            // the form if the template is ever resized or moved.
             const double width = tk::ReadProperty(tile, tk::Prop::kWidth);
             const double height = tk::ReadProperty(tile, tk::Prop::kHeight);
-            const double left0 = tk::ReadProperty(templateLabel, tk::Prop::kLeft);
-            const double top0 = tk::ReadProperty(templateLabel, tk::Prop::kTop);
             // Converting to int truncates toward zero.
             const int left = static_cast<int>(left0 + width * (column - 1) + kTileGap * column);
             const int top = static_cast<int>(top0 + height * (row - 1) + kTileGap * row);

@@ -1,11 +1,12 @@
 // What a screen reader sees of a window on Qt: a grid of controls as one focused table whose
-// description carries the game's spoken sentences, set up here; what it is handed for each widget
-// is made in accessible_objects.cpp.
+// description carries the game's spoken sentences, set up here, and which interface each widget
+// gets, chosen when Qt first asks for it; the interfaces are made in accessible_objects.cpp.
 #include <QAccessible>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <vector>
 
 #include "toolkit/qt/accessible.h"
@@ -44,13 +45,56 @@ using namespace detail;
 
 namespace {
 
-// Qt keeps one interface per object, made on first demand. Ours replace whatever it made before
-// the grid existed.
-void Replace(QWidget* widget, QAccessibleInterface* replacement) {
+// Which interface a widget of the toolkit gets, from what it is now: a window or a control of a
+// window with a grid plays its part in the grid; before that, a label with a name makes the name
+// from its text. Anything else (a control the grid came before, one never named) is left to Qt.
+// Qt asks this first, whenever it makes an object's interface, and keeps what it made.
+QAccessibleInterface* MakeAccessible(const QString& /*className*/, QObject* object) {
+    if (!object->isWidgetType()) {
+        return nullptr;
+    }
+    auto* widget = static_cast<QWidget*>(object);
+    if (auto* grid = dynamic_cast<GridWidget*>(widget)) {
+        return NewGridAccessible(grid);
+    }
+    if (dynamic_cast<AnnouncerWidget*>(widget) != nullptr) {
+        return NewAnnouncerAccessible(widget);
+    }
+    auto* mark = dynamic_cast<AccessibleMark*>(widget);
+    if (mark == nullptr) {
+        return nullptr;  // none of the toolkit's: a message box and its parts
+    }
+    mark->asked = true;
+    if (dynamic_cast<WindowWidget*>(widget) != nullptr) {
+        return GridOf(widget) != nullptr ? NewWindowAccessible(widget) : nullptr;
+    }
+    if (const GridWidget* grid = GridOf(widget->parentWidget())) {
+        if (grid->IndexOf(widget) >= 0) {
+            return NewCellAccessible(widget);
+        }
+        if (grid->IsOther(widget)) {
+            const bool button = dynamic_cast<ButtonWidget*>(widget) != nullptr;
+            return NewCoverableAccessible(widget,
+                                          button ? QAccessible::Button : QAccessible::Client);
+        }
+    }
+    if (const auto* label = dynamic_cast<LabelWidget*>(widget);
+        label != nullptr && label->Named()) {
+        return NewNamedLabelAccessible(widget);
+    }
+    return nullptr;
+}
+
+// Drops the interface Qt made for the widget, if it has made one: the next ask makes it anew
+// through MakeAccessible. One never asked for is made right when first asked.
+void Forget(QWidget* widget) {
+    const auto* mark = dynamic_cast<const AccessibleMark*>(widget);
+    if (mark == nullptr || !mark->asked) {
+        return;
+    }
     if (QAccessibleInterface* old = QAccessible::queryAccessibleInterface(widget)) {
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
     }
-    QAccessible::registerAccessibleInterface(replacement);
 }
 
 // A screen reader hears only what the accessibility bridge sends once it is connected, and it
@@ -89,11 +133,22 @@ class ActivationRepeater : public QAccessible::ActivationObserver {
 
 }  // namespace
 
+void detail::InstallAccessibleFactory() {
+    // Qt asks the factories installed last first, so this comes after Qt's own, made with the
+    // application.
+    static bool installed = false;
+    if (!installed) {
+        QAccessible::installFactory(MakeAccessible);
+        installed = true;
+    }
+}
+
 void detail::NameLabel(ControlRef label, std::string_view name) {
     auto* widget = static_cast<LabelWidget*>(WidgetOf(label));
     widget->SetReaderName(ToQString(name));
-    if (!NamesFromText(QAccessible::queryAccessibleInterface(widget))) {
-        Replace(widget, NewNamedLabelAccessible(widget));
+    // Qt's own interface, made before the label had a name, does not read it.
+    if (widget->asked && !NamesFromText(QAccessible::queryAccessibleInterface(widget))) {
+        Forget(widget);
     }
 }
 
@@ -114,7 +169,15 @@ void SetAccessibleGrid(ControlRef window, std::string_view name, std::span<const
         cellWidgets.emplace_back(widget);
         area = area.united(widget->geometry());
     }
-    auto* grid = new GridWidget(windowWidget, ToQString(name), std::move(cellWidgets), columns);
+    std::vector<QPointer<QWidget>> others;
+    for (const ControlEntry& control : WindowOf(window).controls) {
+        if (control.widget != nullptr && std::find(cellWidgets.begin(), cellWidgets.end(),
+                                                   control.widget) == cellWidgets.end()) {
+            others.emplace_back(control.widget);
+        }
+    }
+    auto* grid = new GridWidget(windowWidget, ToQString(name), std::move(cellWidgets),
+                                std::move(others), columns);
     grid->setGeometry(area);
     // Beneath the cells, not over them: with any widget above it, even one that paints nothing,
     // a cell is no longer repainted on its own but through the whole window's tree.
@@ -125,17 +188,14 @@ void SetAccessibleGrid(ControlRef window, std::string_view name, std::span<const
         }
     }
     grid->show();
-    Replace(windowWidget, NewWindowAccessible(windowWidget));
-    Replace(grid, NewGridAccessible(grid));
+    // The window and its controls now play their parts in the grid: what Qt made of them before
+    // is made again.
+    Forget(windowWidget);
     for (const QPointer<QWidget>& cell : grid->cells) {
-        Replace(cell, NewCellAccessible(cell));
+        Forget(cell);
     }
-    for (const ControlEntry& control : WindowOf(window).controls) {
-        if (control.widget != nullptr && GridHolding(control.widget) == nullptr) {
-            const QAccessible::Role role =
-                control.kind == ControlKind::kButton ? QAccessible::Button : QAccessible::Client;
-            Replace(control.widget, NewCoverableAccessible(control.widget, role));
-        }
+    for (const QPointer<QWidget>& other : grid->others) {
+        Forget(other);
     }
     // The window's focus goes to the grid from now on, whoever asks for it.
     const bool hadFocus = windowWidget->hasFocus();
@@ -167,7 +227,6 @@ void Announce(ControlRef window, std::string_view sentence) {
     // neither is spoken. A notification that comes into view is: it is shown anew each time.
     if (grid->announcer == nullptr) {
         grid->announcer = new AnnouncerWidget(windowWidget);
-        Replace(grid->announcer, NewAnnouncerAccessible(grid->announcer));
     }
     grid->announcer->hide();
     grid->announcer->setAccessibleName(grid->lastSentence);

@@ -20,8 +20,13 @@ namespace tk::detail {
 // it leaves unhandled, and Qt hands them on to the window, whose handler acts on them as before.
 class GridWidget : public QWidget {
   public:
-    GridWidget(QWidget* window, QString name, std::vector<QPointer<QWidget>> cells, int columns)
-        : QWidget(window), name(std::move(name)), cells(std::move(cells)), columns(columns) {
+    GridWidget(QWidget* window, QString name, std::vector<QPointer<QWidget>> cells,
+               std::vector<QPointer<QWidget>> others, int columns)
+        : QWidget(window),
+          name(std::move(name)),
+          cells(std::move(cells)),
+          others(std::move(others)),
+          columns(columns) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
         // Not a tab stop: with the window's focus handed here, Tab finds nowhere else to go.
@@ -32,11 +37,17 @@ class GridWidget : public QWidget {
     QString lastSentence;         // the description: a screen reader reads it on landing here
     QPointer<QWidget> announcer;  // made when first needed
     const std::vector<QPointer<QWidget>> cells;  // row by row
+    // The window's other controls when the grid was made: each reads as not showing while
+    // another covers it.
+    const std::vector<QPointer<QWidget>> others;
     const int columns;
 
     int IndexOf(const QWidget* cell) const {
         const auto found = std::find(cells.begin(), cells.end(), cell);
         return found == cells.end() ? -1 : static_cast<int>(found - cells.begin());
+    }
+    bool IsOther(const QWidget* control) const {
+        return std::find(others.begin(), others.end(), control) != others.end();
     }
 
   protected:

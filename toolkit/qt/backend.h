@@ -70,5 +70,8 @@ void ForgetWindow(int id);
 
 // Ends the toolkit's opacity hand-over: changes still to come are dropped (opacity).
 void StopOpacityDispatch();
+// From now on Qt asks the toolkit first for the accessible interface of each of its widgets
+// (accessibility). Once the application exists.
+void InstallAccessibleFactory();
 
 }  // namespace tk::detail

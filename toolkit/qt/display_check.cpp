@@ -22,7 +22,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <memory>
+
+#include "toolkit/qt/x11_atoms.h"
 #define QUILLOMAR_UNIX_DESKTOP 1
 #endif
 
@@ -75,6 +76,27 @@ bool WaylandReachable(std::string* why) {
     return answered;
 }
 
+// The display check's own connection to the X server, open from OpenDisplayProbe until Qt's is.
+xcb_connection_t* probe = nullptr;
+
+// Connects to the X server that Qt will use, to find out first whether it can: Qt itself aborts
+// when it cannot. False, with the reason, when it cannot.
+bool OpenDisplayProbe(std::string* why) {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        *why = "no display: DISPLAY is not set";
+        return false;
+    }
+    probe = xcb_connect(display, nullptr);
+    if (xcb_connection_has_error(probe) != 0) {
+        xcb_disconnect(probe);
+        probe = nullptr;
+        *why = std::string("cannot open display ") + display;
+        return false;
+    }
+    return true;
+}
+
 // Opens the X probe with stderr caught: an X server that refuses the connection makes libxcb
 // write the server's reason there, and on a desktop where Wayland then serves the game that line
 // would be noise. The reason goes into *why instead, for the message given if nothing starts.
@@ -105,60 +127,46 @@ bool QuietlyOpenDisplayProbe(std::string* why) {
     return opened;
 }
 
+// The 32-bit values of a property as the server answered the request; none where the window or
+// the property is missing or holds something else.
+std::vector<std::uint32_t> PropertyValues(xcb_get_property_cookie_t asked) {
+    std::vector<std::uint32_t> values;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(probe, asked, nullptr);
+    if (reply != nullptr && reply->format == 32) {
+        const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return values;
+}
+
 // Whether the X display's window manager says it cannot keep a window above the others: it names
 // itself (_NET_SUPPORTING_WM_CHECK) but leaves _NET_WM_STATE_ABOVE out of what it supports, as
 // the X window manager of wlroots-based compositors such as sway does. There a window on X loses
 // what it would have on Wayland too, and more besides (the compositor places it and re-places it
 // on every resize), so the game takes Wayland. No window manager, or one that does not name
-// itself, keeps X: the game then stays on top by itself.
+// itself, keeps X: the game then stays on top by itself. Asked over the probe's connection.
 bool WindowManagerLeavesNothingAbove() {
-    using Reply = std::unique_ptr<void, decltype(&std::free)>;
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(connection) != 0) {
-        xcb_disconnect(connection);
-        return false;
-    }
-    auto atom = [connection](const char* name) {
-        const Reply reply(
-            xcb_intern_atom_reply(
-                connection,
-                xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-                nullptr),
-            &std::free);
-        return reply ? static_cast<xcb_intern_atom_reply_t*>(reply.get())->atom : xcb_atom_t{};
-    };
-    // A property of one window, as up to `longs` 32-bit values of the given type.
-    auto values = [connection](xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
-                               std::uint32_t longs) {
-        std::vector<std::uint32_t> out;
-        const Reply reply(
-            xcb_get_property_reply(
-                connection, xcb_get_property(connection, 0, window, property, type, 0, longs),
-                nullptr),
-            &std::free);
-        auto* property_reply = static_cast<xcb_get_property_reply_t*>(reply.get());
-        if (property_reply != nullptr && property_reply->format == 32) {
-            const auto* data =
-                static_cast<const std::uint32_t*>(xcb_get_property_value(property_reply));
-            out.assign(data, data + xcb_get_property_value_length(property_reply) / 4);
-        }
-        return out;
-    };
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const xcb_atom_t check = atom("_NET_SUPPORTING_WM_CHECK");
-    bool leavesNothingAbove = false;
-    const std::vector<std::uint32_t> named = values(root, check, XCB_ATOM_WINDOW, 1);
+    enum : std::size_t { kCheck, kSupported, kAbove, kAtomCount };
+    AtomBatch<kAtomCount> atoms(
+        probe, {"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_WM_STATE_ABOVE"});
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(probe)).data->root;
+    // What the window manager supports is asked for with its name, in the same round trip; it
+    // counts only if the name holds.
+    const xcb_get_property_cookie_t namedAsked =
+        xcb_get_property(probe, 0, root, atoms[kCheck], XCB_ATOM_WINDOW, 0, 1);
+    const xcb_get_property_cookie_t supportedAsked =
+        xcb_get_property(probe, 0, root, atoms[kSupported], XCB_ATOM_ATOM, 0, 4096);
+    const std::vector<std::uint32_t> named = PropertyValues(namedAsked);
+    const std::vector<std::uint32_t> supported = PropertyValues(supportedAsked);
     // The window it names names itself too while the window manager runs; a property left
     // behind by one that has gone does not.
-    if (!named.empty() && values(named[0], check, XCB_ATOM_WINDOW, 1) == named) {
-        const std::vector<std::uint32_t> supported =
-            values(root, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 4096);
-        const xcb_atom_t above = atom("_NET_WM_STATE_ABOVE");
-        leavesNothingAbove = !supported.empty() && std::find(supported.begin(), supported.end(),
-                                                             above) == supported.end();
+    if (named.empty() || PropertyValues(xcb_get_property(probe, 0, named[0], atoms[kCheck],
+                                                         XCB_ATOM_WINDOW, 0, 1)) != named) {
+        return false;
     }
-    xcb_disconnect(connection);
-    return leavesNothingAbove;
+    return !supported.empty() &&
+           std::find(supported.begin(), supported.end(), atoms[kAbove]) == supported.end();
 }
 #endif
 
@@ -176,6 +184,15 @@ bool CanStart([[maybe_unused]] const QByteArray& platform, [[maybe_unused]] std:
 }
 
 }  // namespace
+
+#ifdef QUILLOMAR_UNIX_DESKTOP
+void CloseDisplayProbe() {
+    if (probe != nullptr) {
+        xcb_disconnect(probe);
+        probe = nullptr;
+    }
+}
+#endif
 
 // Settles the platform Qt starts on, X wherever an X display answers unless the player chose one,
 // and whether it can start.

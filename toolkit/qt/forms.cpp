@@ -4,7 +4,6 @@
 
 #include "toolkit/qt/backend.h"
 #include "toolkit/qt/screen_geometry.h"
-#include "toolkit/qt/x11.h"
 
 namespace tk {
 
@@ -66,11 +65,10 @@ ControlRef detail::CreateFormWindow(const WindowForm& form, int left, int top,
         control.widget->lower();
     }
     kit.windows.push_back(std::move(entry));
-
-    widget->winId();  // the native window exists before the creation handler asks for it
-    if (form.borderless) {
-        SetFixedWindowHints(widget);
-    }
+    // The native window is made when first asked for (its handle, in the creation handler) or
+    // shown, so it goes to the display server once, in the place the creation handler gives it.
+    // Made first and moved after, on X it would be reported moved and measured anew, four round
+    // trips to the server before the first frame.
     return ControlRef{widget->id, 0};
 }
 

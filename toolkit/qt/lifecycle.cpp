@@ -116,6 +116,7 @@ void InitToolkit() {
     static int argc = 1;
     static char* argv[] = {name.data(), nullptr};
     kit.app = new QApplication(argc, argv);
+    InstallAccessibleFactory();
     CloseDisplayProbe();
     AskForRealKeyReleases();
     QApplication::setQuitOnLastWindowClosed(false);

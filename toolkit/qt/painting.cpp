@@ -147,10 +147,13 @@ void LabelWidget::paintEvent(QPaintEvent* /*event*/) {
     painter.drawText(rect(), flags, text);
 }
 
-void SetLabelText(ControlRef label, std::string_view text) {
+bool SetLabelText(ControlRef label, std::string_view text) {
     auto* widget = static_cast<LabelWidget*>(WidgetOf(label));
-    widget->text = ToQString(text);
+    QString shown = ToQString(text);
+    const bool changed = shown != widget->text;
+    widget->text = std::move(shown);
     widget->update();
+    return changed;
 }
 
 void SetLabelColour(ControlRef label, Colour colour) {

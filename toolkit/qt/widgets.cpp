@@ -98,6 +98,15 @@ void WindowWidget::TakeKeyboard(quint64 pressTime) {
     TakeInputFocus(this, pressTime);
 }
 
+bool WindowWidget::event(QEvent* event) {
+    // A window of fixed size tells the window manager so as soon as it has a native window, before
+    // that is ever shown (x11.cpp).
+    if (event->type() == QEvent::WinIdChange && fixedSize_ && internalWinId() != 0) {
+        SetFixedWindowHints(this);
+    }
+    return QWidget::event(event);
+}
+
 void WindowWidget::changeEvent(QEvent* event) {
     // A window of fixed size fills no screen: a window manager's maximise or fullscreen is undone
     // at once, as if it had been refused.
@@ -153,6 +162,7 @@ LabelWidget::LabelWidget(QWidget* parent, const EventHandlers& handlers)
 
 void LabelWidget::SetReaderName(const QString& name) {
     readerName_ = name;
+    named_ = true;
     // Qt would look the label's accessible object up for the event even with nobody to tell.
     if (QAccessible::isActive()) {
         QAccessibleEvent event(this, QAccessible::NameChanged);

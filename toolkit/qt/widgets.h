@@ -29,7 +29,14 @@ void ReportMouse(QWidget* widget, PressState& state, const EventHandlers& handle
 // the painter leaves out what lies outside it.
 void ClipToWindowShape(QPainter& painter, const QWidget* widget);
 
-class WindowWidget : public QWidget {
+// Set on a window or control widget once Qt has asked for its accessible interface, which Qt then
+// keeps. Until then the widget has none, and a change in what a screen reader is to be handed
+// waits for the ask (accessibility.cpp).
+struct AccessibleMark {
+    bool asked = false;
+};
+
+class WindowWidget : public QWidget, public AccessibleMark {
   public:
     WindowWidget(const WindowForm& form, const EventHandlers& handlers);
     ~WindowWidget() override;
@@ -54,6 +61,7 @@ class WindowWidget : public QWidget {
     int id = 0;
 
   protected:
+    bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -81,7 +89,7 @@ class WindowWidget : public QWidget {
 
 // A label paints itself: its background colour over its whole area, then its text on one line in
 // its font and colour, placed by its alignment.
-class LabelWidget : public QWidget {
+class LabelWidget : public QWidget, public AccessibleMark {
   public:
     LabelWidget(QWidget* parent, const EventHandlers& handlers);
 
@@ -96,6 +104,8 @@ class LabelWidget : public QWidget {
     void SetReaderName(const QString& name);
     // Empty for a label that was never named.
     QString AccessibleName() const { return readerName_; }
+    // Whether the core has named the label, with an empty name too.
+    bool Named() const { return named_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -109,9 +119,10 @@ class LabelWidget : public QWidget {
 
     PressState presses_;
     QString readerName_;
+    bool named_ = false;
 };
 
-class ButtonWidget : public QPushButton {
+class ButtonWidget : public QPushButton, public AccessibleMark {
   public:
     ButtonWidget(QWidget* parent, const EventHandlers& handlers);
 

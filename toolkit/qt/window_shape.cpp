@@ -15,9 +15,14 @@ bool WindowOuterSize(NativeHandle window, int* width, int* height) {
     if (widget == nullptr) {
         return false;
     }
-    const QRect frame = widget->frameGeometry();
-    *width = frame.width();
-    *height = frame.height();
+    // A window without a frame is as large outside as inside. Asked for the frame all the same, Qt
+    // on X would work it out from the server, up to three round trips before a window manager has
+    // even taken the window in.
+    const QSize outer = widget->windowFlags().testFlag(Qt::FramelessWindowHint)
+                            ? widget->size()
+                            : widget->frameGeometry().size();
+    *width = outer.width();
+    *height = outer.height();
     return true;
 }
 

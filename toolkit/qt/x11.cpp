@@ -1,7 +1,8 @@
-// What the toolkit asks of the X server itself, where Qt's answer is not enough: whether it can
-// be reached at all, whether a compositor blends the windows, key releases only for keys that
-// really go up, where a window really stands, the window manager's move and the window's Motif
-// hints. The build takes x11_none.cpp instead where there is no X.
+// What the toolkit asks of the X server itself, where Qt's answer is not enough: whether a
+// compositor blends the windows, key releases only for keys that really go up, where a window
+// really stands, the window manager's move and the window's Motif hints. Whether the server can be
+// reached at all is the display check's question (display_check.cpp). The build takes
+// x11_none.cpp instead where there is no X.
 #include "toolkit/qt/x11.h"
 
 #include <QtGui/qguiapplication_platform.h>
@@ -12,27 +13,23 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <iterator>
 #include <optional>
+#include <string_view>
 #include <thread>
 #include <vector>
 
-#include <xcb/shape.h>
 #include <xcb/xcb.h>
-// XKB's C header names a member "explicit", a word C++ reserves.
-#define explicit xkb_explicit  // NOLINT(clang-diagnostic-keyword-macro)
-#include <xcb/xkb.h>
-#undef explicit
 
 #include "toolkit/qt/backend.h"
 #include "toolkit/qt/screen_geometry.h"
+#include "toolkit/qt/x11_atoms.h"
+#include "toolkit/qt/x11_extensions.h"
 
 namespace tk::detail {
 
 namespace {
 
-xcb_connection_t* probe = nullptr;
 // Whether the server agreed to send a held key's repeats as presses alone.
 bool realReleasesOnly = false;
 
@@ -51,14 +48,35 @@ xcb_connection_t* Connection() {
     return x11 != nullptr ? x11->connection() : nullptr;
 }
 
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection,
-        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-        nullptr);
-    const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
+// Every atom the toolkit names on Qt's connection, asked for together the first time one is
+// needed; the server keeps an atom for as long as it runs.
+enum AtomName : std::size_t {
+    kCompositorSelection,
+    kMotifHints,
+    kWindowType,
+    kNormalWindowType,
+    kProtocols,
+    kSyncRequest,
+    kMoveResize,
+    kSupported,
+    kAtomCount,
+};
+constexpr std::array<std::string_view, kAtomCount> kAtomNames{
+    "_NET_WM_CM_S0", "_MOTIF_WM_HINTS",      "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
+    "WM_PROTOCOLS",  "_NET_WM_SYNC_REQUEST", "_NET_WM_MOVERESIZE",  "_NET_SUPPORTED",
+};
+std::optional<AtomBatch<kAtomCount>> atoms;
+
+// Sends the requests for the atoms, once per connection, without waiting for the answers.
+void AskForAtoms(xcb_connection_t* connection) {
+    if (!atoms || atoms->Connection() != connection) {
+        atoms.emplace(connection, kAtomNames);
+    }
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, AtomName name) {
+    AskForAtoms(connection);
+    return (*atoms)[name];
 }
 
 xcb_window_t RootWindow(xcb_connection_t* connection) {
@@ -88,8 +106,7 @@ std::optional<QRect> ServerGeometry(xcb_connection_t* connection, xcb_window_t i
 bool Supported(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t atom) {
     xcb_get_property_reply_t* list = xcb_get_property_reply(
         connection,
-        xcb_get_property(connection, 0, root, Atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0,
-                         4096),
+        xcb_get_property(connection, 0, root, Atom(connection, kSupported), XCB_ATOM_ATOM, 0, 4096),
         nullptr);
     if (list == nullptr) {
         return false;
@@ -107,8 +124,8 @@ bool Supported(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t atom)
 // size hundreds of times in one handler, would be held up at every step, or see steps dropped.
 // A window of fixed size has no use for the protocol otherwise.
 void DropResizeSync(xcb_connection_t* connection, xcb_window_t id) {
-    const xcb_atom_t protocols = Atom(connection, "WM_PROTOCOLS");
-    const xcb_atom_t sync = Atom(connection, "_NET_WM_SYNC_REQUEST");
+    const xcb_atom_t protocols = Atom(connection, kProtocols);
+    const xcb_atom_t sync = Atom(connection, kSyncRequest);
     xcb_get_property_reply_t* list = xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, id, protocols, XCB_ATOM_ATOM, 0, 64), nullptr);
     if (list == nullptr) {
@@ -147,29 +164,6 @@ void SendToRoot(xcb_connection_t* connection, xcb_window_t root,
 
 }  // namespace
 
-bool OpenDisplayProbe(std::string* why) {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') {
-        *why = "no display: DISPLAY is not set";
-        return false;
-    }
-    probe = xcb_connect(display, nullptr);
-    if (xcb_connection_has_error(probe) != 0) {
-        xcb_disconnect(probe);
-        probe = nullptr;
-        *why = std::string("cannot open display ") + display;
-        return false;
-    }
-    return true;
-}
-
-void CloseDisplayProbe() {
-    if (probe != nullptr) {
-        xcb_disconnect(probe);
-        probe = nullptr;
-    }
-}
-
 void FlushDisplay() {
     if (xcb_connection_t* connection = Connection()) {
         xcb_flush(connection);
@@ -184,23 +178,29 @@ void AskForRealKeyReleases() {
     // X repeats a held key as a release and a press each time, and the program cannot tell such
     // a release from a real one but by guessing from the next event: Qt takes a press of the same
     // key within 10 ms for a repeat, which eats the release of a quick double tap. XKB can send
-    // the repeats as presses alone instead, and then every release is real.
-    xcb_xkb_use_extension_reply_t* xkb = xcb_xkb_use_extension_reply(
-        connection, xcb_xkb_use_extension(connection, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION),
-        nullptr);
-    const bool haveXkb = xkb != nullptr && xkb->supported != 0;
-    std::free(xkb);
-    if (!haveXkb) {
+    // the repeats as presses alone instead, and then every release is real. A request to an
+    // extension the server lacks would close the connection, so its presence (which Qt has
+    // already asked, and xcb remembers) is checked first.
+    const XkbCalls* xkb = Xkb();
+    const xcb_query_extension_reply_t* present =
+        xkb != nullptr ? xcb_get_extension_data(connection, xkb->id) : nullptr;
+    if (present == nullptr || present->present == 0) {
         return;
     }
+    // Both requests, and those for the toolkit's atoms, go out before any answer is awaited: one
+    // round trip for all. The flags' answer alone says what the server does from now on.
     constexpr std::uint32_t kDetectable = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
-    xcb_xkb_per_client_flags_reply_t* flags =
-        xcb_xkb_per_client_flags_reply(connection,
-                                       xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD,
-                                                                kDetectable, kDetectable, 0, 0, 0),
-                                       nullptr);
+    const xcb_xkb_use_extension_cookie_t use =
+        xkb->useExtension(connection, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION);
+    const xcb_xkb_per_client_flags_cookie_t set =
+        xkb->perClientFlags(connection, XCB_XKB_ID_USE_CORE_KBD, kDetectable, kDetectable, 0, 0, 0);
+    AskForAtoms(connection);
+    xcb_discard_reply(connection, use.sequence);
+    xcb_generic_error_t* refused = nullptr;
+    xcb_xkb_per_client_flags_reply_t* flags = xkb->perClientFlagsReply(connection, set, &refused);
     realReleasesOnly = flags != nullptr && (flags->value & kDetectable) != 0;
     std::free(flags);
+    std::free(refused);
 }
 
 bool KeyReleasesAreReal() {
@@ -262,7 +262,7 @@ bool CompositorRuns() {
     // The selection names the screen; the program runs on the server's first, as RootWindow
     // takes it.
     xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
-        connection, xcb_get_selection_owner(connection, Atom(connection, "_NET_WM_CM_S0")),
+        connection, xcb_get_selection_owner(connection, Atom(connection, kCompositorSelection)),
         nullptr);
     const bool owned = owner != nullptr && owner->owner != XCB_NONE;
     std::free(owner);
@@ -274,17 +274,19 @@ void ShapeInputOnly(QWidget* window) {
     if (connection == nullptr || !window->testAttribute(Qt::WA_TranslucentBackground)) {
         return;
     }
-    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
-    if (shape == nullptr || shape->present == 0) {
+    const ShapeCalls* shape = Shape();
+    const xcb_query_extension_reply_t* present =
+        shape != nullptr ? xcb_get_extension_data(connection, shape->id) : nullptr;
+    if (present == nullptr || present->present == 0) {
         return;
     }
     // Qt gives the mask to the window's bounding shape, in device pixels: the server copies it to
     // the input shape, so that a press on a transparent corner still goes to what lies behind,
     // and the window is drawn whole again.
     const auto id = static_cast<xcb_window_t>(window->winId());
-    xcb_shape_combine(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_SHAPE_SK_BOUNDING, id,
-                      0, 0, id);
-    xcb_shape_mask(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, id, 0, 0, XCB_NONE);
+    shape->combine(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_SHAPE_SK_BOUNDING, id, 0,
+                   0, id);
+    shape->mask(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, id, 0, 0, XCB_NONE);
     xcb_flush(connection);
 }
 
@@ -306,7 +308,7 @@ HandOver StartManagedMove(QWidget* window, QPointF globalPressPos) {
     if (connection == nullptr) {
         return HandOver::kNoWindowManager;
     }
-    const xcb_atom_t moveResize = Atom(connection, "_NET_WM_MOVERESIZE");
+    const xcb_atom_t moveResize = Atom(connection, kMoveResize);
     const xcb_window_t root = RootWindow(connection);
     // Only a window manager that says it moves windows on request is asked to.
     if (!Supported(connection, root, moveResize)) {
@@ -354,7 +356,7 @@ void CancelManagedMove(QWidget* window) {
     }
     const xcb_window_t root = RootWindow(connection);
     SendToRoot(connection, root,
-               MoveResizeMessage(window, Atom(connection, "_NET_WM_MOVERESIZE"),
+               MoveResizeMessage(window, Atom(connection, kMoveResize),
                                  {0, 0, kMoveResizeCancel, kLeftButton, kSourceApplication}));
 }
 
@@ -374,15 +376,15 @@ void SetFixedWindowHints(QWidget* window) {
     constexpr std::uint32_t kClose = 32;
     const std::array<std::uint32_t, 5> hints = {kFunctionsField | kDecorationsField,
                                                 kMove | kMinimise | kClose, 0, 0, 0};
-    const xcb_atom_t motif = Atom(connection, "_MOTIF_WM_HINTS");
+    const xcb_atom_t motif = Atom(connection, kMotifHints);
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, motif, motif, 32,
                         static_cast<std::uint32_t>(hints.size()), hints.data());
     // Qt also calls a window without a frame KDE's "override" type, which some window managers
     // (openbox) read as "no functions at all" once the hints name any: the window could no
     // longer be moved. Without a frame and with these hints, it is an ordinary window.
-    const xcb_atom_t normal = Atom(connection, "_NET_WM_WINDOW_TYPE_NORMAL");
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id,
-                        Atom(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &normal);
+    const xcb_atom_t normal = Atom(connection, kNormalWindowType);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, Atom(connection, kWindowType),
+                        XCB_ATOM_ATOM, 32, 1, &normal);
     DropResizeSync(connection, id);
     xcb_flush(connection);
 }

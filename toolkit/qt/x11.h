@@ -6,15 +6,11 @@
 #include <QPointF>
 #include <QWidget>
 
-#include <string>
-
 namespace tk::detail {
 
-// Connects to the X server that Qt will use, to find out first whether it can: Qt itself aborts
-// when it cannot. False, with the reason, when it cannot. The connection stays open until
-// CloseDisplayProbe: a server whose last client leaves resets itself, and Qt would then wait for
-// the reset or be refused.
-bool OpenDisplayProbe(std::string* why);
+// Closes the connection the display check made to the X server to find out whether Qt can start
+// there (display_check.cpp). It stays open until Qt's own is: a server whose last client leaves
+// resets itself, and Qt would then wait for the reset or be refused.
 void CloseDisplayProbe();
 
 // Sends what Qt has queued for the X server now, so that a run of geometry changes is seen as

@@ -1,12 +1,9 @@
-// The answers of a build without X: every display can be tried, nothing needs flushing or
-// waiting for, and no window manager moves or shapes the window.
+// The answers of a build without X: no probe to close, nothing needs flushing or waiting for, and
+// no window manager moves or shapes the window.
 #include "toolkit/qt/x11.h"
 
 namespace tk::detail {
 
-bool OpenDisplayProbe(std::string*) {
-    return true;
-}
 void CloseDisplayProbe() {}
 void FlushDisplay() {}
 void AwaitWindowGeometry(QWidget*) {}

@@ -1,5 +1,8 @@
 // How windows and labels paint on Win32: the toolkit's colours as GDI takes them, a label's text
 // and colour as it is given them, a window's background, and a label's background and text.
+#include <string>
+#include <utility>
+
 #include "toolkit/label_text.h"
 #include "toolkit/win32/backend.h"
 
@@ -65,11 +68,14 @@ void PaintLabel(HDC dc, const ControlEntry& label, const RECT& area) {
     }
 }
 
-void SetLabelText(ControlRef label, std::string_view text) {
+bool SetLabelText(ControlRef label, std::string_view text) {
     ControlEntry* control = nullptr;
     HandleOf(label, &control);
-    control->look.text = Widen(text);
+    std::wstring shown = Widen(text);
+    const bool changed = shown != control->look.text;
+    control->look.text = std::move(shown);
     RepaintLabel(*control);
+    return changed;
 }
 
 void SetLabelColour(ControlRef label, Colour colour) {

@@ -62,39 +62,42 @@ std::int32_t ReadProperty(ControlRef ref, Prop property) {
 void detail::WriteNumber(ControlRef ref, Prop property, std::int32_t value) {
     ControlEntry* control = nullptr;
     HWND hwnd = HandleOf(ref, &control);
-    const RECT rect = PlaceOf(hwnd, control == nullptr);
-    const int width = rect.right - rect.left;
-    const int height = rect.bottom - rect.top;
-    // Only the number written converts; the others stay as they are in device pixels, so a
-    // step of the collapse moves one edge and nothing else.
-    const UINT dpi = WindowOf(ref).dpi;
-    const int device = ToDevice(value, dpi);
-    const int size = ToDevice(std::max(value, 0), dpi);  // every size down to 0; below it is 0
     switch (property) {
-        case Prop::kLeft:
-            Place(hwnd, device, rect.top, width, height);
-            break;
-        case Prop::kTop:
-            Place(hwnd, rect.left, device, width, height);
-            break;
-        case Prop::kWidth:
-            Place(hwnd, rect.left, rect.top, size, height);
-            break;
-        case Prop::kHeight:
-            Place(hwnd, rect.left, rect.top, width, size);
-            break;
         case Prop::kVisible:
             ShowWindow(hwnd, value != 0 ? SW_SHOWNA : SW_HIDE);
-            break;
+            return;
         case Prop::kBackColour:
             if (control != nullptr) {
                 Fail("property not writable as a number", ref);
             }
             WindowOf(ref).backColour = value;
             InvalidateRect(hwnd, nullptr, FALSE);
+            return;
+        case Prop::kLeft:
+        case Prop::kTop:
+        case Prop::kWidth:
+        case Prop::kHeight:
             break;
         default:
             Fail("property not writable as a number", ref);
+    }
+    // Only a placement needs the place as it is (under Wine, a trip to its server). Only the
+    // number written converts; the others stay as they are in device pixels, so a step of the
+    // collapse moves one edge and nothing else.
+    const RECT rect = PlaceOf(hwnd, control == nullptr);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    const UINT dpi = WindowOf(ref).dpi;
+    const int device = ToDevice(value, dpi);
+    const int size = ToDevice(std::max(value, 0), dpi);  // every size down to 0; below it is 0
+    if (property == Prop::kLeft) {
+        Place(hwnd, device, rect.top, width, height);
+    } else if (property == Prop::kTop) {
+        Place(hwnd, rect.left, device, width, height);
+    } else if (property == Prop::kWidth) {
+        Place(hwnd, rect.left, rect.top, size, height);
+    } else {
+        Place(hwnd, rect.left, rect.top, width, size);
     }
 }
 
