@@ -85,11 +85,19 @@ QAccessibleInterface* MakeAccessible(const QString& /*className*/, QObject* obje
     return nullptr;
 }
 
+// Whether Qt may have made the widget's interface: once it has asked MakeAccessible, or at any
+// time while a screen reader listens, when Qt may ask even for a widget still being made (and,
+// the widget not yet being the toolkit's, make its own). With nobody listening, Qt asks only
+// for widgets made whole: shown, or given a text.
+bool MayHaveInterface(const QWidget* widget) {
+    const auto* mark = dynamic_cast<const AccessibleMark*>(widget);
+    return (mark != nullptr && mark->asked) || QAccessible::isActive();
+}
+
 // Drops the interface Qt made for the widget, if it has made one: the next ask makes it anew
 // through MakeAccessible. One never asked for is made right when first asked.
 void Forget(QWidget* widget) {
-    const auto* mark = dynamic_cast<const AccessibleMark*>(widget);
-    if (mark == nullptr || !mark->asked) {
+    if (!MayHaveInterface(widget)) {
         return;
     }
     if (QAccessibleInterface* old = QAccessible::queryAccessibleInterface(widget)) {
@@ -147,7 +155,7 @@ void detail::NameLabel(ControlRef label, std::string_view name) {
     auto* widget = static_cast<LabelWidget*>(WidgetOf(label));
     widget->SetReaderName(ToQString(name));
     // Qt's own interface, made before the label had a name, does not read it.
-    if (widget->asked && !NamesFromText(QAccessible::queryAccessibleInterface(widget))) {
+    if (MayHaveInterface(widget) && !NamesFromText(QAccessible::queryAccessibleInterface(widget))) {
         Forget(widget);
     }
 }
