@@ -22,6 +22,7 @@ from processes import SessionProcesses
 from runner import TestFailure, check
 from screen import describe_tiles
 from waits import REACT_TIMEOUT, WINE_START_TIMEOUT, wait_for
+from window_managers import answer_on_window
 from x_tools import XTools
 
 
@@ -92,6 +93,11 @@ class Session(SessionProcesses, XTools, GeometryWatch, BoardChecks):
             return self.find_window()
 
         self.window = wait_for(window_or_exit, "the game's window did not appear", timeout)
+        if self.wm is not None:
+            # A window manager may show a new window before it places it (KWin shows it at the
+            # screen's corner first); once it has answered a request about the window, it has.
+            answer_on_window(self, self.window, "the window manager did not answer a request "
+                             "about the game's new window", timeout=timeout)
         # Where the board is read; a test that moves the window sets it anew.
         self.origin = self.geometry()[:2]
         return self.window

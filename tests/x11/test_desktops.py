@@ -270,17 +270,21 @@ def box_gone(s, what):
     s.wait_for(lambda: box_rect(s) is None, f"the question is still open after {what}")
 
 
-def rightmost_button(s, rect):
+def box_corners(image, rect):
+    """The colours just inside the four corners of a rectangle of the screen."""
+    left, top, width, height = rect
+    return {image.pixel(x, y) for x in (left + 2, left + width - 3)
+            for y in (top + 2, top + height - 3)}
+
+
+def rightmost_button(image, rect):
     """The centre of the rightmost button along the question's bottom edge, found as the lowest
     row that differs from the box's own colour and the runs of such pixels on it; None while
     the screen does not show the box drawn there, its inner corners in one colour other than the
     game's background beneath it."""
-    image = s.screenshot()
     left, top, width, height = rect
     colour = image.pixel(left + width - 3, top + height - 3)
-    corners = {image.pixel(x, y) for x in (left + 2, left + width - 3)
-               for y in (top + 2, top + height - 3)}
-    if corners != {colour} or colour == BACKGROUND:
+    if box_corners(image, rect) != {colour} or colour == BACKGROUND:
         return None
     for y in range(top + height - 3, top + height // 2, -1):
         row = [image.pixel(x, y) != colour for x in range(left, left + width)]
@@ -293,11 +297,30 @@ def rightmost_button(s, rect):
     return None
 
 
-def drawn_button(s, rect):
-    """The rightmost button of the question, once two screenshots in a row show it in one place:
-    a desktop that composites draws a new window some time after placing it."""
-    first = rightmost_button(s, rect)
-    return first if first is not None and rightmost_button(s, rect) == first else None
+def click_point(s):
+    """Where to click the question's rightmost button, once the desktop has placed the question
+    and two looks in a row show the button in one place. The place is read again on every look:
+    a desktop may tell where a new window stands before it has framed it (sway may report the
+    question at first without the title bar it then draws above it, 25 pixels higher than it
+    ends up), and one that composites draws the window some time after placing it. A failure
+    tells what the last look saw."""
+    seen = []  # (place, button) of every look
+    last = {}  # the last look's screenshot
+
+    def look():
+        rect = placed_box_rect(s)
+        last["image"] = s.screenshot() if rect is not None else None
+        button = rightmost_button(last["image"], rect) if rect is not None else None
+        seen.append((rect, button))
+        return button if button is not None and seen[-2:] == [(rect, button)] * 2 else None
+    try:
+        return s.wait_for(look, "")
+    except TestFailure:
+        rect = seen[-1][0]
+        corners = sorted(box_corners(last["image"], rect)) if rect is not None else "nothing"
+        raise TestFailure(f"no button seen in the question; last seen at {rect} with inner "
+                          f"corners {corners}; the places seen: "
+                          f"{sorted({r for r, _ in seen if r is not None})}") from None
 
 
 def check_end_box(s):
@@ -313,8 +336,8 @@ def check_end_box(s):
     # A move key on a lost board asks again; this time one click answers.
     s.xdotool("mousemove", s.origin[0] + TILE_ORIGINS[1], s.origin[1] + TILE_ORIGINS[1])
     s.key("Left")
-    rect = s.wait_for(lambda: placed_box_rect(s), "a move key on the lost board asked nothing")
-    x, y = s.wait_for(lambda: drawn_button(s, rect), f"no button seen in the question at {rect}")
+    s.wait_for(lambda: placed_box_rect(s), "a move key on the lost board asked nothing")
+    x, y = click_point(s)
     s.xdotool("mousemove", x, y)
     s.xdotool("click", 1)
     box_gone(s, f"one click on its button at {(x, y)}")
