@@ -93,9 +93,11 @@ class Session(SessionProcesses, XTools, GeometryWatch, BoardChecks):
             return self.find_window()
 
         self.window = wait_for(window_or_exit, "the game's window did not appear", timeout)
-        if self.wm is not None:
+        if self.wm is not None and not self.windows_build:
             # A window manager may show a new window before it places it (KWin shows it at the
             # screen's corner first); once it has answered a request about the window, it has.
+            # Wine shows its window where the program put it, and keeps the window's state as
+            # its own styles say, so the request's change would never be seen there.
             answer_on_window(self, self.window, "the window manager did not answer a request "
                              "about the game's new window", timeout=timeout)
         # Where the board is read; a test that moves the window sets it anew.
